@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisco {
+
+enum TDeviceState : std::int32_t {
+    NotDetected = 0,
+    Receiving = 1,
+    Finished = 2,
+    LinkLost = 3,
+};
+
+// One known device.
+struct TGSMEntry {
+    TGSMEntry(std::uint32_t number, std::string password)
+        : number(number)
+        , password(std::move(password))
+    {
+    }
+
+    std::uint32_t number;
+    std::string name;
+    std::string password;
+    TDeviceState state = NotDetected;
+    std::uint32_t receivedBytes = 0;
+    double lastEventTime = 0; // days since 1899-12-30, local time; 0 = none
+};
+
+// Ascending by number, numbers unique.
+using DeviceList = std::vector<std::unique_ptr<TGSMEntry>>;
+
+// "BriscoGsmMutex": guards which list is current and every use of its entries off the main thread.
+class DeviceListLock {
+public:
+    static constexpr std::chrono::milliseconds MaxWait { 1000 };
+
+    bool lock() { return mutex_.try_lock_for(MaxWait); }
+    void unlock() { mutex_.unlock(); }
+
+private:
+    std::recursive_timed_mutex mutex_;
+};
+
+// Holds the lock for a scope when it could be had within the bounded wait.
+class DeviceListGuard {
+public:
+    explicit DeviceListGuard(DeviceListLock& lock)
+        : lock_(lock)
+        , owned_(lock.lock())
+    {
+    }
+    ~DeviceListGuard()
+    {
+        if (owned_)
+            lock_.unlock();
+    }
+    DeviceListGuard(const DeviceListGuard&) = delete;
+    DeviceListGuard& operator=(const DeviceListGuard&) = delete;
+
+    explicit operator bool() const { return owned_; }
+
+private:
+    DeviceListLock& lock_;
+    bool owned_;
+};
+
+} // namespace brisco

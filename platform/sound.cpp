@@ -1,0 +1,12 @@
+#include "platform/sound.h"
+
+#include <QApplication>
+
+namespace platform {
+
+void DesktopSound::beep(unsigned, unsigned)
+{
+    QApplication::beep();
+}
+
+} // namespace platform
