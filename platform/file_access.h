@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// The Windows read-only attribute: a file without any write permission bit. Our own file layer
+// refuses to open such a file for writing, also as root, as Windows refuses an administrator.
+bool isReadOnly(const std::string& path);
+bool setReadOnly(const std::string& path, bool readOnly);
+
+// An owned file descriptor.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd)
+        : fd_(fd)
+    {
+    }
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // Closes now; false when the close reported an error.
+    bool close();
+
+private:
+    int fd_ = -1;
+};
+
+// open(2) for reading.
+FileHandle openForReading(const std::string& path);
+// open(2) with O_WRONLY or O_RDWR in flags; fails (EACCES) on a read-only file even for root.
+FileHandle openForWriting(const std::string& path, int flags, mode_t mode = 0644);
+
+// Windows sharing modes between threads and processes: a lock on the open file, taken without
+// waiting; false when another open file holds a conflicting one.
+bool lockExclusive(const FileHandle& file);
+bool lockShared(const FileHandle& file);
+
+} // namespace platform
