@@ -46,11 +46,4 @@ void WriteSettingNumber(platform::ProfileFile& file, const SettingKey& key, std:
     file.writeInteger(key.section, key.name, value);
 }
 
-std::string CompleteDatabasePath(std::string stored)
-{
-    if (!stored.empty() && stored.find('.') == std::string::npos)
-        stored += DatabaseExtension;
-    return stored;
-}
-
 } // namespace tarnel

@@ -31,8 +31,4 @@ void WriteSettingText(platform::ProfileFile& file, const SettingKey& key, std::s
 
 void WriteSettingNumber(platform::ProfileFile& file, const SettingKey& key, std::int32_t value);
 
-// The database path that a stored LastVeskDB names: one without any "." (a folder's included) is
-// taken to lack its extension.
-std::string CompleteDatabasePath(std::string stored);
-
 } // namespace tarnel

@@ -182,16 +182,3 @@ TEST_F(SettingsFileTest, WithoutAProtectionKeySecretsAreNotWrittenAtAll)
     WriteSettingText(file, key("IP"), "10.0.0.1", noKey);
     EXPECT_EQ(readFile(path), "[SERVER]\r\nIP=10.0.0.1\r\n");
 }
-
-TEST(CompleteDatabasePath, AddsTheExtensionOnlyToAPathWithoutAnyDot)
-{
-    const std::vector<std::pair<std::string, std::string>> cases {
-        { "/home/user/base/cars", "/home/user/base/cars.nvx" },
-        { "/home/user/my.data/cars", "/home/user/my.data/cars" },
-        { "/home/user/base/cars.txt", "/home/user/base/cars.txt" },
-        { "cars.", "cars." },
-        { "", "" },
-    };
-    for (const auto& [stored, path] : cases)
-        EXPECT_EQ(CompleteDatabasePath(stored), path) << stored;
-}
