@@ -36,7 +36,9 @@ std::optional<char> typedCharacter(const QKeyEvent& event)
     }
     if (key == Qt::Key_Backspace)
         return Backspace;
-    if (key == Qt::Key_Delete || event.text().isEmpty())
+    // Tab moves the focus before any field sees it.
+    if (key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab
+        || event.text().isEmpty())
         return std::nullopt;
     // A character outside Windows-1251 arrives as "?", as in a window of that code page.
     const std::string bytes = platform::toCp1251(event.text().left(1));

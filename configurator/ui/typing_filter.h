@@ -39,7 +39,7 @@ private:
 
 // The Windows-1251 character that a key press types, as the edit field would receive it: Ctrl with
 // a letter types the control character (Ctrl+C 0x03, Ctrl+V 0x16, Ctrl+X 0x18, Ctrl+Z 0x1A), and
-// keys that type nothing (Delete, arrows, Home, End) give none.
+// keys that type nothing (Delete, arrows, Home, End) and Tab give none.
 std::optional<char> typedCharacter(const QKeyEvent& event);
 
 } // namespace tarnel

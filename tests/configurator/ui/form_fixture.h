@@ -5,7 +5,16 @@
 #include "platform/shell_open.h"
 #include "platform/sound.h"
 
+#include <QtWidgets>
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace tarnel_testing {
 
