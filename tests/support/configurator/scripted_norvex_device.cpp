@@ -108,6 +108,7 @@ ScriptedNorvexDevice::Rule& ScriptedNorvexDevice::Rule::inPieces(int pieces, std
 
 ScriptedNorvexDevice::ScriptedNorvexDevice()
     : commands_(commandTable())
+    , usual_("")
 {
 }
 
@@ -131,12 +132,6 @@ std::vector<d2xx::Arrival> ScriptedNorvexDevice::receive(
     Rule* rule = ruleFor(bytes);
     const NorvexSettings before = settings;
     std::optional<std::string> answer = answerOf(bytes);
-    if (!rule) {
-        if (!answer)
-            return {};
-        return { { nowMs, *answer } };
-    }
-
     if (rule->remaining_ != Always)
         --rule->remaining_;
     if (!rule->keepsValue_)
@@ -177,7 +172,7 @@ ScriptedNorvexDevice::Rule* ScriptedNorvexDevice::ruleFor(std::string_view comma
     for (Rule& rule : rules_)
         if (rule.remaining_ != 0 && command.starts_with(rule.commandStart_))
             return &rule;
-    return nullptr;
+    return &usual_;
 }
 
 std::vector<ScriptedNorvexDevice::Command> ScriptedNorvexDevice::commandTable()

@@ -132,6 +132,8 @@ private:
 
     std::vector<Command> commands_;
     std::deque<Rule> rules_;
+    // Applies when no rule does: the device's own answer, at once.
+    Rule usual_;
     std::vector<std::string> received_;
 };
 
