@@ -145,54 +145,42 @@ Status SimulatedBus::openBySerialNumber(const std::string& serialNumber, Handle&
 
 Status SimulatedBus::setDivisor(Handle handle, std::uint16_t divisor)
 {
-    Adapter* adapter = nullptr;
-    if (Status status = begin(Operation::SetDivisor, handle, adapter); status != Ok)
-        return status;
-    adapter->settings.divisor = divisor;
-    return Ok;
+    return configure(
+        Operation::SetDivisor, handle, [&](LineSettings& line) { line.divisor = divisor; });
 }
 
 Status SimulatedBus::setTimeouts(Handle handle, std::uint32_t readMs, std::uint32_t writeMs)
 {
-    Adapter* adapter = nullptr;
-    if (Status status = begin(Operation::SetTimeouts, handle, adapter); status != Ok)
-        return status;
-    adapter->settings.readTimeoutMs = readMs;
-    adapter->settings.writeTimeoutMs = writeMs;
-    return Ok;
+    return configure(Operation::SetTimeouts, handle, [&](LineSettings& line) {
+        line.readTimeoutMs = readMs;
+        line.writeTimeoutMs = writeMs;
+    });
 }
 
 Status SimulatedBus::setDataCharacteristics(
     Handle handle, std::uint8_t wordLength, std::uint8_t stopBits, std::uint8_t parity)
 {
-    Adapter* adapter = nullptr;
-    if (Status status = begin(Operation::SetDataCharacteristics, handle, adapter); status != Ok)
-        return status;
-    adapter->settings.wordLength = wordLength;
-    adapter->settings.stopBits = stopBits;
-    adapter->settings.parity = parity;
-    return Ok;
+    return configure(Operation::SetDataCharacteristics, handle, [&](LineSettings& line) {
+        line.wordLength = wordLength;
+        line.stopBits = stopBits;
+        line.parity = parity;
+    });
 }
 
 Status SimulatedBus::setFlowControl(
     Handle handle, std::uint16_t flow, std::uint8_t xon, std::uint8_t xoff)
 {
-    Adapter* adapter = nullptr;
-    if (Status status = begin(Operation::SetFlowControl, handle, adapter); status != Ok)
-        return status;
-    adapter->settings.flow = flow;
-    adapter->settings.xon = xon;
-    adapter->settings.xoff = xoff;
-    return Ok;
+    return configure(Operation::SetFlowControl, handle, [&](LineSettings& line) {
+        line.flow = flow;
+        line.xon = xon;
+        line.xoff = xoff;
+    });
 }
 
 Status SimulatedBus::setLatencyTimer(Handle handle, std::uint8_t ms)
 {
-    Adapter* adapter = nullptr;
-    if (Status status = begin(Operation::SetLatencyTimer, handle, adapter); status != Ok)
-        return status;
-    adapter->settings.latencyMs = ms;
-    return Ok;
+    return configure(
+        Operation::SetLatencyTimer, handle, [&](LineSettings& line) { line.latencyMs = ms; });
 }
 
 Status SimulatedBus::purge(Handle handle, std::uint32_t mask)
@@ -285,6 +273,16 @@ Status SimulatedBus::begin(Operation operation)
     const Status status = it->second.status;
     if (it->second.remaining != Always && --it->second.remaining <= 0)
         failures_.erase(it);
+    return status;
+}
+
+Status SimulatedBus::configure(
+    Operation operation, Handle handle, const std::function<void(LineSettings&)>& change)
+{
+    Adapter* adapter = nullptr;
+    const Status status = begin(operation, handle, adapter);
+    if (status == Ok)
+        change(adapter->settings);
     return status;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -125,6 +126,8 @@ private:
     // As above, then the open, plugged adapter behind handle, or the status that says why there is
     // none.
     Status begin(Operation operation, Handle handle, Adapter*& adapter);
+    Status configure(
+        Operation operation, Handle handle, const std::function<void(LineSettings&)>& change);
     Adapters::const_iterator findAdapter(const std::string& serialNumber) const;
     const Adapter* find(const std::string& serialNumber) const;
 

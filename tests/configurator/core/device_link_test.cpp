@@ -1,6 +1,5 @@
 #include "configurator/core/device_link.h"
-#include "platform/d2xx_simulated.h"
-#include "tests/support/configurator/scripted_norvex_device.h"
+#include "tests/support/configurator/attached_norvex_device.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 
 using namespace tarnel;
 using d2xx::Operation;
+using testing_support::AttachedNorvexDevice;
 using testing_support::ScriptedNorvexDevice;
 
 namespace {
@@ -18,12 +18,11 @@ const std::vector<Operation> OpeningSteps = { Operation::Open, Operation::SetDiv
 
 class DeviceLinkTest : public ::testing::Test {
 protected:
-    platform::VirtualClock clock;
-    d2xx::SimulatedBus bus { clock };
-    ScriptedNorvexDevice device;
+    AttachedNorvexDevice attached;
+    platform::VirtualClock& clock = attached.clock;
+    d2xx::SimulatedBus& bus = attached.bus;
+    ScriptedNorvexDevice& device = attached.device;
     DeviceLink link { bus, clock };
-
-    void SetUp() override { bus.plug("Norvex", "00123", &device); }
 
     void openLink()
     {
@@ -155,20 +154,17 @@ TEST_F(DeviceLinkTest, AFixedSizeAnswerIsAcceptedAsSoonAsAllItsBytesHaveArrived)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::VirtualClock caseClock;
-        d2xx::SimulatedBus caseBus(caseClock);
-        ScriptedNorvexDevice caseDevice;
-        caseDevice.settings.rate = 0x1234;
-        c.script(caseDevice);
-        caseBus.plug("Norvex", "00123", &caseDevice);
-        DeviceLink caseLink(caseBus, caseClock);
+        AttachedNorvexDevice rig;
+        rig.device.settings.rate = 0x1234;
+        c.script(rig.device);
+        DeviceLink caseLink(rig.bus, rig.clock);
         ASSERT_TRUE(caseLink.OpenDeviceLink());
 
         caseLink.FormatCommand("FL_GET_RATE$");
         char rate[4] = {};
         EXPECT_EQ(caseLink.ExchangeCommand(rate, 4, acceptComplete()), c.accepted);
-        EXPECT_EQ(caseDevice.received().size(), c.attempts);
-        EXPECT_EQ(caseClock.nowMs(), c.elapsedMs);
+        EXPECT_EQ(rig.device.received().size(), c.attempts);
+        EXPECT_EQ(rig.clock.nowMs(), c.elapsedMs);
         if (c.accepted) {
             EXPECT_EQ(caseLink.bytesDone(), 4u);
             EXPECT_EQ(std::string(rate, 4), std::string("\x34\x12\0\0", 4));
@@ -277,11 +273,8 @@ TEST_F(DeviceLinkTest, SendsExactlyTheCommandBytesIncludingRecordBytes)
     EXPECT_EQ(std::string(answer, 6), "SET_OK");
 }
 
-TEST(CommandBuffer, FormattingFillsAtMost255BytesAndKeepsByte256Zero)
+TEST_F(DeviceLinkTest, FormattingFillsAtMost255BytesAndKeepsByte256Zero)
 {
-    platform::VirtualClock clock;
-    d2xx::SimulatedBus bus(clock);
-    DeviceLink link(bus, clock);
     const struct {
         std::size_t textLength;
         std::int32_t length;
@@ -302,11 +295,8 @@ TEST(CommandBuffer, FormattingFillsAtMost255BytesAndKeepsByte256Zero)
     EXPECT_EQ(link.commandBuffer().text(), "FL_SET_RATE,10,0$");
 }
 
-TEST(CommandBuffer, AppendingStopsAt255BytesSoARecordLosesItsFinalDollar)
+TEST_F(DeviceLinkTest, AppendingStopsAt255BytesSoARecordLosesItsFinalDollar)
 {
-    platform::VirtualClock clock;
-    d2xx::SimulatedBus bus(clock);
-    DeviceLink link(bus, clock);
     const struct {
         std::size_t headLength;
         std::int32_t length;

@@ -1,10 +1,10 @@
 #include "configurator/core/device_link.h"
-#include "platform/d2xx_simulated.h"
-#include "tests/support/configurator/scripted_norvex_device.h"
+#include "tests/support/configurator/attached_norvex_device.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarnel;
+using testing_support::AttachedNorvexDevice;
 using testing_support::ScriptedNorvexDevice;
 
 namespace {
@@ -17,16 +17,11 @@ std::string bytes(std::initializer_list<unsigned char> values)
 // The scripted device as the configurator meets it: through the link on the simulated bus.
 class ScriptedNorvexDeviceTest : public ::testing::Test {
 protected:
-    platform::VirtualClock clock;
-    d2xx::SimulatedBus bus { clock };
-    ScriptedNorvexDevice device;
-    DeviceLink link { bus, clock };
+    AttachedNorvexDevice attached;
+    ScriptedNorvexDevice& device = attached.device;
+    DeviceLink link { attached.bus, attached.clock };
 
-    void SetUp() override
-    {
-        bus.plug("Norvex", "00123", &device);
-        ASSERT_TRUE(link.OpenDeviceLink());
-    }
+    void SetUp() override { ASSERT_TRUE(link.OpenDeviceLink()); }
 
     // One attempt that asks for count bytes: what arrived within the read time-out.
     std::string ask(std::string_view command, std::int32_t count)
