@@ -221,21 +221,15 @@ Status SimulatedBus::read(Handle handle, void* buffer, std::uint32_t count, std:
     if (count == 0)
         return Ok;
 
+    // As the libftdi back end does, a time-out of 0 (never set) takes what has arrived by now.
     const std::uint64_t start = clock_.nowMs();
-    const std::uint32_t timeoutMs = adapter->settings.readTimeoutMs;
+    const std::uint64_t deadline = start + adapter->settings.readTimeoutMs;
     const auto& incoming = adapter->incoming;
-    std::uint64_t end;
-    std::size_t taken;
-    if (incoming.size() >= count
-        && (timeoutMs == 0 || incoming[count - 1].first <= start + timeoutMs)) {
+    std::uint64_t end = deadline;
+    std::size_t taken = adapter->arrivedBy(deadline);
+    if (taken >= count) {
         end = std::max(start, incoming[count - 1].first);
         taken = count;
-    } else if (timeoutMs == 0) {
-        // A real adapter would wait for ever; a test must not.
-        return IoError;
-    } else {
-        end = start + timeoutMs;
-        taken = adapter->arrivedBy(end);
     }
     char* out = static_cast<char*>(buffer);
     for (std::size_t i = 0; i < taken; ++i)

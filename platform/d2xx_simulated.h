@@ -52,7 +52,6 @@ std::ostream& operator<<(std::ostream& out, Operation operation);
 // What the host set up on an adapter.
 struct LineSettings {
     std::uint16_t divisor = 0;
-    // 0 waits without limit, as the driver's default does.
     std::uint32_t readTimeoutMs = 0;
     std::uint32_t writeTimeoutMs = 0;
     std::uint8_t wordLength = 0;

@@ -221,20 +221,14 @@ TEST_F(SimulatedBusTest, TheDeviceHearsEachWriteAtItsMoment)
     EXPECT_EQ(device.heard[0].second, 250u);
 }
 
-TEST_F(SimulatedBusTest, AReadWithoutTimeOutThatWouldWaitForEverFails)
+TEST_F(SimulatedBusTest, AReadWithoutTimeOutTakesWhatHasArrivedAtOnce)
 {
-    device.answer = { { 700, "AB" } };
+    device.answer = { { 0, "AB" }, { 700, "CD" } };
     bus.plug("Norvex", "00007", &device);
     const Handle handle = openConfigured(0);
     write(handle, "X$");
-    EXPECT_EQ(read(handle, 2), "AB");
-    EXPECT_EQ(clock.nowMs(), 700u);
-
-    write(handle, "X$");
-    char buffer[4];
-    std::uint32_t received = 9;
-    EXPECT_NE(bus.read(handle, buffer, 4, received), Ok);
-    EXPECT_EQ(received, 0u);
+    EXPECT_EQ(read(handle, 4), "AB");
+    EXPECT_EQ(clock.nowMs(), 0u);
 }
 
 TEST_F(SimulatedBusTest, ToldFailuresHappenAsOftenAsToldAndChangeNothing)
