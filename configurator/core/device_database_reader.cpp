@@ -160,8 +160,10 @@ LoadResult LoadDeviceDatabase(const std::string& path, SERIALList& list)
         return LoadResult::OpenFailed;
 
     std::string signature(DatabaseSignature.size(), '\0');
-    if (std::fread(signature.data(), 1, signature.size(), file.get()) != signature.size()
-        || signature != DatabaseSignature)
+    const std::size_t got = std::fread(signature.data(), 1, signature.size(), file.get());
+    if (std::ferror(file.get()))
+        return LoadResult::OpenFailed;
+    if (got != signature.size() || signature != DatabaseSignature)
         return LoadResult::HeaderUnreadable;
     for (int c = 0; c != '\n' && c != EOF;)
         c = std::getc(file.get());
@@ -170,11 +172,15 @@ LoadResult LoadDeviceDatabase(const std::string& path, SERIALList& list)
     if (!lines)
         return LoadResult::CountUnreadable;
 
-    ClearDeviceRecords(list);
+    SERIALList loaded;
     for (std::int64_t i = 0; i < *lines && i < std::int64_t(MaxRecordLines); ++i) {
         const std::string piece = readPiece(file.get());
-        putLine(text(piece), list);
+        putLine(text(piece), loaded);
     }
+    // Half a file must not pass for the whole: the next save would drop the rest.
+    if (std::ferror(file.get()))
+        return LoadResult::OpenFailed;
+    list = std::move(loaded);
     return LoadResult::Loaded;
 }
 

@@ -22,15 +22,16 @@ enum class LoadResult {
     // The file does not exist: the caller starts a new file.
     FileMissing = 4,
     NoPath = 5,
-    // The file exists but cannot be opened or read: the caller must not take it for a new file.
+    // The file exists but cannot be opened or read (a folder, a read error): the caller must not
+    // take it for a new file.
     OpenFailed = 6,
 };
 
 // The status text of a result (UTF-8); empty for Loaded.
 std::string_view LoadResultText(LoadResult result);
 
-// Reads the DeviceDatabase at path into list. The list is emptied only once the header and count
-// lines have been read; every other result leaves it as it was.
+// Reads the DeviceDatabase at path into list, replacing its records. Every result but Loaded leaves
+// the list as it was.
 LoadResult LoadDeviceDatabase(const std::string& path, SERIALList& list);
 
 } // namespace tarnel

@@ -48,9 +48,20 @@ namespace {
     }
 }
 
-bool ReplaceFileContents(const std::string& path, const std::string& bytes)
+bool ReplaceFileContents(const std::string& givenPath, const std::string& bytes)
 {
-    if (path.empty() || platform::isReadOnly(path) || platform::isReadOnly(folderOf(path)))
+    if (givenPath.empty())
+        return false;
+    // A link stays a link: the file it names is the one replaced.
+    std::string path = givenPath;
+    struct stat link { };
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code error;
+        path = std::filesystem::weakly_canonical(givenPath, error).string();
+        if (error)
+            return false;
+    }
+    if (platform::isReadOnly(path) || platform::isReadOnly(folderOf(path)))
         return false;
     struct stat old { };
     const bool exists = ::stat(path.c_str(), &old) == 0;

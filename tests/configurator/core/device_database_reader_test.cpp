@@ -131,6 +131,8 @@ TEST_F(DeviceDatabaseLoad, TellsAMissingFileFromOneThatCannotBeOpened)
     EXPECT_EQ(LoadDeviceDatabase(dir.path().string(), list), LoadResult::OpenFailed);
     writeFile(path, Header + "0 records\r\n");
     EXPECT_EQ(LoadDeviceDatabase(path + "/inner.nvx", list), LoadResult::OpenFailed);
+    // Opens, but its first read fails (EIO).
+    EXPECT_EQ(LoadDeviceDatabase("/proc/self/mem", list), LoadResult::OpenFailed);
     EXPECT_EQ(list.count(), 2u);
 }
 

@@ -222,6 +222,17 @@ TEST_F(DeviceDatabaseSave, ReplacementKeepsPermissionsAndTakesALeftoverAway)
     EXPECT_EQ(readFile(path), FormatDeviceDatabase(sampleList()));
 }
 
+TEST_F(DeviceDatabaseSave, ALinkStaysALink)
+{
+    std::filesystem::create_directory(dir.file("real"));
+    const std::string real = dir.file("real/base.nvx");
+    writeFile(real, "old");
+    std::filesystem::create_symlink(real, path);
+    ASSERT_EQ(SaveDeviceDatabase(sampleList(), path, "base.nvx"), SaveResult::Saved);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(readFile(real), FormatDeviceDatabase(sampleList()));
+}
+
 TEST(DeviceDatabaseSaveResult, Texts)
 {
     EXPECT_EQ(SaveResultText(SaveResult::Saved, "base.nvx"), "Файл base.nvx успешно сохранён");
