@@ -1,4 +1,5 @@
 #include "configurator/core/control_point_record.h"
+#include "configurator/core/little_endian.h"
 #include "platform/exception.h"
 
 #include <gtest/gtest.h>
@@ -9,28 +10,14 @@ namespace {
 
 constexpr std::uint32_t South = 0x80000000u;
 
-std::uint32_t wordAt(const std::string& record, std::size_t offset)
-{
-    std::uint32_t word = 0;
-    for (int i = 0; i < 4; ++i)
-        word |= std::uint32_t(static_cast<unsigned char>(record[offset + i])) << (8 * i);
-    return word;
-}
-
-void putWord(std::string& record, std::size_t offset, std::uint32_t word)
-{
-    for (int i = 0; i < 4; ++i)
-        record[offset + i] = static_cast<char>(word >> (8 * i));
-}
-
 std::string readRecord(std::uint8_t flags, std::uint32_t latitude, std::uint32_t longitude,
     std::int32_t radius, const std::string& phone)
 {
     std::string record(ControlPointRecordSize, '\0');
     record[0] = static_cast<char>(flags);
-    putWord(record, 4, latitude);
-    putWord(record, 8, longitude);
-    putWord(record, 12, static_cast<std::uint32_t>(radius));
+    WriteUint32LE(record, 4, latitude);
+    WriteUint32LE(record, 8, longitude);
+    WriteUint32LE(record, 12, static_cast<std::uint32_t>(radius));
     record.replace(16, phone.size(), phone);
     return record;
 }
@@ -87,8 +74,8 @@ TEST(ControlPointRecord, EncodesCoordinates)
             + p.lond + " " + p.lonm + " " + p.lonmm);
         const std::string record = BuildControlPointRecord(p);
         ASSERT_EQ(record.size(), ControlPointRecordSize);
-        EXPECT_EQ(wordAt(record, 4), c.latitude);
-        EXPECT_EQ(wordAt(record, 8), c.longitude);
+        EXPECT_EQ(ReadUint32LE(record, 4), c.latitude);
+        EXPECT_EQ(ReadUint32LE(record, 8), c.longitude);
         EXPECT_EQ(p.latmm, c.latmm);
         EXPECT_EQ(p.lonmm, c.lonmm);
     }
@@ -159,7 +146,7 @@ TEST(ControlPointRecord, BuildsFlagsReservedRadiusAndPhone)
         p.rad = c.rad;
         p.tel = c.tel;
         const std::string record = BuildControlPointRecord(p);
-        EXPECT_EQ(wordAt(record, 12), c.radius) << c.rad;
+        EXPECT_EQ(ReadUint32LE(record, 12), c.radius) << c.rad;
         EXPECT_EQ(record.substr(16), c.phone) << c.tel;
     }
 }
@@ -218,7 +205,7 @@ TEST(ControlPointRecord, FractionReadIsPaddedInFrontAndWrittenBackUnchanged)
     p->lonmm = PadMinuteFraction(p->lonmm);
     EXPECT_EQ(p->latmm, "01234");
     EXPECT_EQ(p->lonmm, "00000");
-    EXPECT_EQ(wordAt(BuildControlPointRecord(*p), 4), 550'001'234u);
+    EXPECT_EQ(ReadUint32LE(BuildControlPointRecord(*p), 4), 550'001'234u);
 
     EXPECT_EQ(PadMinuteFraction(""), "00000");
     EXPECT_EQ(PadMinuteFraction("1"), "00001");

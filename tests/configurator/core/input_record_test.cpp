@@ -1,4 +1,5 @@
 #include "configurator/core/input_record.h"
+#include "configurator/core/little_endian.h"
 #include "platform/exception.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,8 @@ std::string readRecord(std::uint8_t flags, std::uint32_t word)
 {
     std::string bytes(InputRecordReadSize, '\0');
     bytes[0] = static_cast<char>(flags);
-    for (int i = 0; i < 4; ++i)
-        bytes[1 + i] = static_cast<char>(word >> (8 * i));
+    WriteUint32LE(bytes, 1, word);
     return bytes;
-}
-
-std::uint32_t wordOf(const std::string& record)
-{
-    std::uint32_t word = 0;
-    for (int i = 0; i < 4; ++i)
-        word |= std::uint32_t(static_cast<unsigned char>(record[1 + i])) << (8 * i);
-    return word;
 }
 
 } // namespace
@@ -141,7 +133,7 @@ TEST(InputRecord, InputsThreeAndFourRepeatInputTwosAnalogWord)
     EXPECT_EQ(word2, 0x43FFu);
     for (int input : { 2, 3, 4 }) {
         const std::string record = BuildInputRecord(input, {}, word2);
-        EXPECT_EQ(wordOf(record), 0x43FFu) << "input " << input;
+        EXPECT_EQ(ReadUint32LE(record, 1), 0x43FFu) << "input " << input;
         EXPECT_EQ(record.substr(5), std::string(16, '\0')) << "input " << input;
     }
 }
