@@ -1,9 +1,26 @@
 #include "configurator/core/device_database_writer.h"
 
 #include "configurator/core/device_database_format.h"
-#include "configurator/core/file_replacement.h"
+#include "platform/file_access.h"
+
+#include <filesystem>
 
 namespace tarnel {
+
+namespace {
+    // The file is replaced whole through a new file beside it, so its folder must take new
+    // files; a folder without write permission refuses, for root as for anybody else.
+    bool replaceWhole(const std::string& path, const std::string& bytes)
+    {
+        if (path.empty())
+            return false;
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+        if (error || platform::isReadOnly(target.parent_path().string()))
+            return false;
+        return platform::replaceFile(path, bytes);
+    }
+}
 
 std::string SaveResultText(SaveResult result, std::string_view caption)
 {
@@ -25,9 +42,9 @@ SaveResult SaveDeviceDatabase(
 {
     if (caption.empty())
         return SaveResult::NoCurrentFile;
-    if (!ReplaceFileContents(databasePath, FormatDeviceDatabase(list)))
+    if (!replaceWhole(databasePath, FormatDeviceDatabase(list)))
         return SaveResult::DatabaseNotSaved;
-    if (!ReplaceFileContents(ServerPasswordListPath(databasePath), FormatServerPasswordList(list)))
+    if (!replaceWhole(ServerPasswordListPath(databasePath), FormatServerPasswordList(list)))
         return SaveResult::CompanionNotSaved;
     return SaveResult::Saved;
 }

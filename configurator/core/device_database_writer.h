@@ -20,8 +20,9 @@ enum class SaveResult {
 // The status text of a result (UTF-8); caption is DbFileName's (UTF-8).
 std::string SaveResultText(SaveResult result, std::string_view caption);
 
-// Writes list into the DeviceDatabase at databasePath and then into its ServerPasswordList, each
-// replaced whole or not at all. An empty caption means that no file is current.
+// Writes list into the DeviceDatabase at databasePath and then into its ServerPasswordList. Each is
+// replaced whole or not at all: a failed write, flush or close keeps the old file. A read-only
+// file or folder, or a missing folder, fails. An empty caption means that no file is current.
 SaveResult SaveDeviceDatabase(
     const SERIALList& list, const std::string& databasePath, std::string_view caption);
 

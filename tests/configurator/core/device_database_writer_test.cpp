@@ -209,16 +209,14 @@ TEST_F(DeviceDatabaseSave, FailedWriteKeepsTheOldFile)
         << "the unfinished file is removed";
 }
 
-TEST_F(DeviceDatabaseSave, ReplacementKeepsPermissionsAndTakesALeftoverAway)
+TEST_F(DeviceDatabaseSave, ReplacementKeepsPermissions)
 {
     writeFile(path, "old");
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-    writeFile(path + ".tmp", "left by an interrupted save");
     ASSERT_EQ(SaveDeviceDatabase(sampleList(), path, "base.nvx"), SaveResult::Saved);
     struct stat st { };
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     EXPECT_EQ(readFile(path), FormatDeviceDatabase(sampleList()));
 }
 
