@@ -1,6 +1,7 @@
 #include "configurator/ui/gps_conf_form.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/data_protection.h"
 #include "platform/shell_open.h"
 #include "platform/sound.h"
 
@@ -13,7 +14,9 @@ int main(int argc, char** argv)
         platform::DesktopSound sound;
         platform::DesktopShellOpen shell;
         // The device link's FTDI library joins these services: d2xx::makeFtdiLibrary().
-        tarnel::TGpsConfForm form({ clock, sound, shell, QCoreApplication::applicationFilePath() });
+        const platform::DataProtection protection;
+        tarnel::TGpsConfForm form({ clock, sound, shell, protection,
+            application.exceptionReporter(), QCoreApplication::applicationFilePath() });
         form.show();
         application.exec();
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <exception>
 
 namespace platform {
@@ -17,6 +18,13 @@ public:
 class MessageBoxReporter final : public ExceptionReporter {
 public:
     void showException(const QString& message) override;
+};
+
+// Tests: keeps what would have been shown.
+class RecordingExceptionReporter final : public ExceptionReporter {
+public:
+    void showException(const QString& message) override { shown.append(message); }
+    QStringList shown;
 };
 
 // platform::Exception gives its message; any other thrown object an empty one.

@@ -1,5 +1,7 @@
 #include "configurator/core/settings_keys.h"
 
+#include "configurator/core/server_defaults.h"
+
 #include <array>
 #include <cstddef>
 
@@ -85,7 +87,7 @@ namespace {
     {
         std::vector<SettingKey> keys;
         keys.push_back(secret("SERVER", "ServPassDef", "Edit6"));
-        keys.push_back(text("SERVER", "IP", "ip", "192.168.0.10"));
+        keys.push_back(text("SERVER", "IP", "ip", DefaultServerAddress));
         keys.push_back(text("SERVER", "Port", "port", "2225"));
         keys.push_back(text("DEVICE", "PeriodSendDef", "Edit2", "120"));
         keys.push_back(text("DEVICE", "PeriodDef", "Edit1", "5"));
@@ -127,7 +129,7 @@ namespace {
             }
         }
         keys.push_back(index("DEVICE", "WriteMethod", "WriteMethod", 1));
-        keys.push_back(text("FILE", "LastVeskDB", "DatabasePath"));
+        keys.push_back(text("FILE", "LastVeskDB", DatabasePathSetting));
         return keys;
     }
 

@@ -16,13 +16,16 @@ enum class SettingForm {
     Blank, // written empty, never read
 };
 
+// The control name of the key that keeps the window's current database path, which is no control.
+inline constexpr const char* DatabasePathSetting = "DatabasePath";
+
 // One key of the settings file and the control that it belongs to.
 struct SettingKey {
     std::string section;
     std::string name;
     SettingForm form;
-    // The component name; a pair's first button, from which it is written. "DatabasePath" for the
-    // window's current database path. Empty for a blank key.
+    // The component name; a pair's first button, from which it is written. DatabasePathSetting for
+    // the window's current database path. Empty for a blank key.
     std::string control;
     // A pair's second button, into which it is read.
     std::string pairSecond;

@@ -6,6 +6,8 @@ namespace platform {
 class Clock;
 class Sound;
 class ShellOpen;
+class DataProtection;
+class ExceptionReporter;
 }
 
 namespace tarnel {
@@ -15,6 +17,10 @@ struct FormServices {
     platform::Clock& clock;
     platform::Sound& sound;
     platform::ShellOpen& shell;
+    // Keeps the settings file's secrets.
+    const platform::DataProtection& protection;
+    // Shows an error of the window's destruction, as the event loop shows those of handlers.
+    platform::ExceptionReporter& reporter;
     // The program file's full path; the settings file lies beside it.
     QString programPath;
 };

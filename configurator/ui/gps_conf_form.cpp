@@ -1,5 +1,7 @@
 #include "configurator/ui/gps_conf_form.h"
 
+#include "platform/application.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
@@ -20,7 +22,15 @@ TGpsConfForm::TGpsConfForm(const FormServices& services, QWidget* parent)
     QMetaObject::invokeMethod(this, &TGpsConfForm::DeviceChange, Qt::QueuedConnection);
 }
 
-TGpsConfForm::~TGpsConfForm() = default;
+TGpsConfForm::~TGpsConfForm()
+{
+    // The class library shows an error of the destroy event, and the program still ends.
+    try {
+        FormDestroy();
+    } catch (...) {
+        platform::reportCurrentException(services_.reporter);
+    }
+}
 
 void TGpsConfForm::DeviceChange()
 {
@@ -36,18 +46,12 @@ void TGpsConfForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A window coming back from the task bar is no new showing.
-    if (event->spontaneous())
+    // Nor is a window shown again from code: the settings file is read once.
+    if (event->spontaneous() || formShown_)
         return;
+    formShown_ = true;
     centreOnScreen();
     FormShow();
-}
-
-void TGpsConfForm::FormShow()
-{
-    PageControl2Change();
-    NoEncrClick();
-    bit64Click();
-    AutoIPClick();
 }
 
 void TGpsConfForm::centreOnScreen()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "configurator/core/device_mac.h"
 #include "configurator/ui/form_services.h"
 
 #include <QColor>
@@ -60,6 +61,12 @@ public:
     // Unchecks a radio button from code without running a handler; Qt's exclusive buttons refuse
     // it otherwise. Checking goes through setChecked, which runs the handler.
     static void uncheckRadio(QRadioButton* button);
+
+    // Loads the remembered database, letting the user choose one when none is remembered.
+    void OpenLastClick();
+    // For a device number above 0 derives the last three bytes of DeviceMac; shows DeviceMac.
+    void ShowDeviceMac(std::int32_t deviceNumber);
+    const MacAddress& deviceMac() const { return DeviceMac; }
 
 public slots:
     // Every device-change event, and the one posted to the window at start-up.
@@ -210,6 +217,7 @@ public:
 
     // Handlers.
     void FormShow();
+    void FormDestroy();
     void PageControl2Change();
     void WriteMethodChange();
     void bit64Click();
@@ -288,6 +296,9 @@ private:
     // The device link's fields (LinkHandle, BytesDone, CommandBuffer) belong here, with the link.
     QString IniPath;
     std::int32_t CurrentDeviceNumber = 0;
+    // The MAC address that the write-all gives the device.
+    MacAddress DeviceMac {};
+    bool formShown_ = false;
 };
 
 } // namespace tarnel

@@ -11,12 +11,6 @@
 
 namespace {
 
-class RecordingReporter final : public platform::ExceptionReporter {
-public:
-    void showException(const QString& message) override { shown.append(message); }
-    QStringList shown;
-};
-
 // An object whose event handler throws what the test gives it, once per event.
 class ThrowingObject final : public QObject {
 public:
@@ -33,7 +27,7 @@ public:
     }
 };
 
-bool sendUserEvent(RecordingReporter& reporter, ThrowingObject& target)
+bool sendUserEvent(platform::RecordingExceptionReporter& reporter, ThrowingObject& target)
 {
     QEvent event(QEvent::User);
     return platform::deliverReportingExceptions(
@@ -56,7 +50,7 @@ TEST(ApplicationTest, ExceptionInHandlerIsShownAndDeliveryGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingReporter reporter;
+        platform::RecordingExceptionReporter reporter;
         ThrowingObject target;
         target.thrower = c.thrower;
         EXPECT_FALSE(sendUserEvent(reporter, target));
@@ -72,7 +66,7 @@ TEST(ApplicationTest, ExceptionInHandlerIsShownAndDeliveryGoesOn)
 
 TEST(ApplicationTest, EntryPointHandlerShowsTheCurrentException)
 {
-    RecordingReporter reporter;
+    platform::RecordingExceptionReporter reporter;
     try {
         throw platform::Exception("Unable to write to /x/tarnel.ini");
     } catch (...) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "configurator/ui/gps_conf_form.h"
+#include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/data_protection.h"
 #include "platform/shell_open.h"
 #include "platform/sound.h"
+#include "tests/support/common/temp_dir.h"
 
 #include <QtWidgets>
 #include <gtest/gtest.h>
@@ -18,20 +21,35 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace tarnel_testing {
 
-// The window on recording services, shown as at start-up.
-class FormTest : public testing::Test {
+// Recording services for the window; the program with its settings file and the user's key for
+// protected values lie in a folder of the test's own.
+class FormEnvironment {
 protected:
-    static constexpr const char* ProgramPath = "/opt/norvex.tools/tarnel";
+    tarnel::FormServices services(const QString& program)
+    {
+        return { clock, sound, shell, protection, reporter, program };
+    }
+    tarnel::FormServices services() { return services(QString::fromStdString(programPath)); }
 
+    testing_support::TempDir dir;
+    std::string programPath = dir.file("tarnel");
+    std::string iniPath = programPath + ".ini";
+    platform::VirtualClock clock;
+    platform::RecordingSound sound;
+    platform::RecordingShellOpen shell;
+    platform::DataProtection protection { dir.file("keys") };
+    platform::RecordingExceptionReporter reporter;
+};
+
+// The window, shown as at start-up.
+class FormTest : public testing::Test, protected FormEnvironment {
+protected:
     FormTest()
-        : form({ clock, sound, shell, ProgramPath })
+        : form(services())
     {
         form.show();
     }
 
-    platform::VirtualClock clock;
-    platform::RecordingSound sound;
-    platform::RecordingShellOpen shell;
     tarnel::TGpsConfForm form;
 };
 

@@ -57,28 +57,27 @@ TEST_F(FormTest, StartsWithTheSimpleViewAndTheDependentControlsSet)
     EXPECT_TRUE(form.databasePath().isEmpty());
 }
 
-TEST(FormIniPathTest, SettingsFileIsTheProgramPathWithIni)
+class FormIniPathTest : public testing::Test, protected tarnel_testing::FormEnvironment { };
+
+TEST_F(FormIniPathTest, SettingsFileIsTheProgramPathWithIni)
 {
-    platform::VirtualClock clock;
-    platform::RecordingSound sound;
-    platform::RecordingShellOpen shell;
+    const QString folder = QString::fromStdString(dir.path().string());
     const std::pair<QString, QString> cases[] = {
-        { "/opt/tarnel/tarnel", "/opt/tarnel/tarnel.ini" },
-        { "/home/ivan/norvex.tools/tarnel", "/home/ivan/norvex.tools/tarnel.ini" },
-        { "/srv/v1.2/bin.d/tarnel", "/srv/v1.2/bin.d/tarnel.ini" },
+        { "/tarnel", "/tarnel.ini" },
+        { "/norvex.tools/tarnel", "/norvex.tools/tarnel.ini" },
+        { "/v1.2/bin.d/tarnel", "/v1.2/bin.d/tarnel.ini" },
     };
     for (const auto& [program, ini] : cases) {
-        tarnel::TGpsConfForm form({ clock, sound, shell, program });
-        EXPECT_EQ(form.iniPath(), ini);
+        tarnel::TGpsConfForm form(services(folder + program));
+        EXPECT_EQ(form.iniPath(), folder + ini);
     }
 }
 
-TEST(FormDeviceChangeTest, StartUpPostsOneDetectionThatRunsAfterTheWindowIsShown)
+class FormDeviceChangeTest : public testing::Test, protected tarnel_testing::FormEnvironment { };
+
+TEST_F(FormDeviceChangeTest, StartUpPostsOneDetectionThatRunsAfterTheWindowIsShown)
 {
-    platform::VirtualClock clock;
-    platform::RecordingSound sound;
-    platform::RecordingShellOpen shell;
-    CountingForm form({ clock, sound, shell, "/opt/tarnel/tarnel" });
+    CountingForm form(services());
     form.show();
     EXPECT_EQ(form.detections, 0);
     QCoreApplication::processEvents();
