@@ -122,6 +122,9 @@ void TGpsConfForm::FormShow()
 // A key that cannot be written ends the save there, with the keys before it saved.
 void TGpsConfForm::FormDestroy()
 {
+    ClearDeviceRecords(*DeviceRecords);
+    DeviceRecords.reset();
+
     platform::ProfileFile file(QFile::encodeName(IniPath).toStdString());
     const SettingsControls controls = SettingsControlsOf(*this);
     const platform::DataProtection& protection = services_.protection;

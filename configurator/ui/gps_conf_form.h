@@ -1,5 +1,6 @@
 #pragma once
 
+#include "configurator/core/device_list.h"
 #include "configurator/core/device_mac.h"
 #include "configurator/ui/form_services.h"
 
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -67,6 +69,8 @@ public:
     // For a device number above 0 derives the last three bytes of DeviceMac; shows DeviceMac.
     void ShowDeviceMac(std::int32_t deviceNumber);
     const MacAddress& deviceMac() const { return DeviceMac; }
+    // SERIALList: the records of the configured devices, released when the window is destroyed.
+    SERIALList* deviceRecords() { return DeviceRecords.get(); }
 
 public slots:
     // Every device-change event, and the one posted to the window at start-up.
@@ -298,6 +302,7 @@ private:
     std::int32_t CurrentDeviceNumber = 0;
     // The MAC address that the write-all gives the device.
     MacAddress DeviceMac {};
+    std::unique_ptr<SERIALList> DeviceRecords = std::make_unique<SERIALList>();
     bool formShown_ = false;
 };
 
