@@ -19,6 +19,7 @@ namespace {
     constexpr QSize MinimumSize { 350, 300 };
     constexpr QSize DesignClientSize { 602, 306 };
     constexpr std::array<int, 4> DesignColumnWidths { 80, 120, 170, 100 };
+    constexpr unsigned MaxPixels = 100000; // keeps a stored size in the range of int
 
     QFont pixelFont(int pixels, bool bold)
     {
@@ -77,6 +78,8 @@ void TBriscoForm::buildControls()
         lvServiceDevices->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     for (int column = 0; column < 4; ++column)
         lvServiceDevices->setColumnWidth(column, DesignColumnWidths[column]);
+    // The column captions in the window's font: at the rows' size they would not fit the widths.
+    lvServiceDevices->fitHeaderFont(pixelFont(11, false));
     lvServiceDevices->setRowColour(
         [this](std::uint32_t number) { return lvServiceDevicesCustomDrawItem(number); });
 
@@ -153,25 +156,26 @@ void TBriscoForm::LoadMainGeometry()
 {
     ReadMainGeometry(core_->ProgramFolder(), MainGeometry);
     const WindowGeometry& g = MainGeometry;
-    // Stored are the outer frame's place and size; Qt sizes the client area.
+    // Stored are the outer frame's place and size, and the minimum holds for the frame too; Qt
+    // sizes the client area.
     const QSize frameExtra = frameGeometry().size() - size();
+    setMinimumSize(MinimumSize - frameExtra);
+    const auto clientSize = [](unsigned outer, int minimum, int extra) {
+        return static_cast<int>(std::clamp(outer, static_cast<unsigned>(minimum), MaxPixels))
+            - extra;
+    };
     if (frameGeometry().top() != g.Top)
         move(frameGeometry().left(), g.Top);
     if (frameGeometry().left() != g.Left)
         move(g.Left, frameGeometry().top());
-    const int height = std::max(
-        static_cast<int>(std::min(g.Height, 100000u)) - frameExtra.height(), MinimumSize.height());
     if (frameGeometry().height() != static_cast<int>(g.Height))
-        resize(width(), height);
-    const int width = std::max(
-        static_cast<int>(std::min(g.Width, 100000u)) - frameExtra.width(), MinimumSize.width());
+        resize(width(), clientSize(g.Height, MinimumSize.height(), frameExtra.height()));
     if (frameGeometry().width() != static_cast<int>(g.Width))
-        resize(width, this->height());
+        resize(clientSize(g.Width, MinimumSize.width(), frameExtra.width()), height());
     for (int column = 0; column < 4; ++column) {
-        const int columnWidth = std::max(static_cast<int>(std::min(g.Columns[column], 100000u)),
-            DeviceListView::MinimumWidths[column]);
+        const int minimum = DeviceListView::MinimumWidths[column];
         if (lvServiceDevices->columnWidth(column) != static_cast<int>(g.Columns[column]))
-            lvServiceDevices->setColumnWidth(column, columnWidth);
+            lvServiceDevices->setColumnWidth(column, clientSize(g.Columns[column], minimum, 0));
     }
 }
 

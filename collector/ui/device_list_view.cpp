@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 
 namespace brisco {
 
@@ -22,6 +23,23 @@ DeviceListView::DeviceListView(QWidget* parent)
             && size < MinimumWidths[column])
             header()->resizeSection(column, MinimumWidths[column]);
     });
+}
+
+void DeviceListView::fitHeaderFont(QFont font)
+{
+    constexpr int SmallestPixels = 8;
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) + 2;
+    const auto fits = [&] {
+        const QFontMetrics metrics(font);
+        for (int column = 0; column < columnCount(); ++column)
+            if (metrics.horizontalAdvance(headerItem()->text(column)) + margins
+                > columnWidth(column))
+                return false;
+        return true;
+    };
+    while (font.pixelSize() > SmallestPixels && !fits())
+        font.setPixelSize(font.pixelSize() - 1);
+    header()->setFont(font);
 }
 
 void DeviceListView::drawRow(

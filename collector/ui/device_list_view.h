@@ -41,6 +41,10 @@ public:
         rowColour_ = std::move(rowColour);
     }
 
+    // The captions' font: the given one, made smaller where a caption would not fit its column
+    // (the system's sans-serif is wider than the font the widths were made for).
+    void fitHeaderFont(QFont font);
+
     static std::uint32_t numberOf(const QTreeWidgetItem& row)
     {
         return row.data(0, NumberRole).toUInt();
