@@ -69,13 +69,12 @@ void TBriscoForm::buildControls()
     setCentralWidget(client);
     client->installEventFilter(this);
 
-    lvServiceDevices = new DeviceListView(client);
+    rows_
+        = new DeviceListModel({ QStringLiteral("Номер"), QStringLiteral("Принято, кБайт"),
+                                  QStringLiteral("Состояние"), QStringLiteral("Последний прием") },
+            this);
+    lvServiceDevices = new DeviceListView(*rows_, client);
     lvServiceDevices->setFont(pixelFont(21, false));
-    lvServiceDevices->setHeaderLabels({ QStringLiteral("Номер"), QStringLiteral("Принято, кБайт"),
-        QStringLiteral("Состояние"), QStringLiteral("Последний прием") });
-    lvServiceDevices->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 1; column < 4; ++column)
-        lvServiceDevices->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     for (int column = 0; column < 4; ++column)
         lvServiceDevices->setColumnWidth(column, DesignColumnWidths[column]);
     // The column captions in the window's font: at the rows' size they would not fit the widths.
@@ -223,24 +222,17 @@ void TBriscoForm::RefreshDeviceView()
 
 void TBriscoForm::RemoveStaleItems()
 {
-    for (int index = lvServiceDevices->topLevelItemCount() - 1; index >= 0; --index) {
-        const std::uint32_t number
-            = DeviceListView::numberOf(*lvServiceDevices->topLevelItem(index));
-        if (!core_->registry().findDevice(number)) {
-            rows_.erase(number);
-            delete lvServiceDevices->takeTopLevelItem(index);
-        }
-    }
+    rows_->removeIf([this](std::uint32_t number) { return !core_->registry().findDevice(number); });
 }
 
 bool TBriscoForm::HasListItem(const TGSMEntry& entry) const
 {
-    return rows_.contains(entry.number);
+    return rows_->contains(entry.number);
 }
 
 void TBriscoForm::AddNewItems()
 {
-    QList<QTreeWidgetItem*> added;
+    std::vector<DeviceRow> added;
     // Only the main thread replaces the list: it walks it without the lock, but reads the fields
     // that connection threads write under it.
     for (const auto& listed : core_->registry().current()) {
@@ -248,29 +240,19 @@ void TBriscoForm::AddNewItems()
             continue;
         const auto entry = core_->registry().findDevice(listed->number);
         const TGSMEntry& shown = entry ? *entry : *listed;
-        auto* row = new DeviceRow(
-            { RowCaption(shown), NothingReceivedText, StateText(shown.state), NotKnownText });
-        row->setData(0, DeviceListView::NumberRole, shown.number);
-        row->key = { shown.number, entry ? std::optional(entry->state) : std::nullopt };
-        for (int column = 1; column < 4; ++column)
-            row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-        rows_[shown.number] = row;
-        added.append(row);
+        added.push_back({ shown.number,
+            { RowCaption(shown), NothingReceivedText, StateText(shown.state), NotKnownText },
+            { shown.number, entry ? std::optional(entry->state) : std::nullopt } });
     }
-    lvServiceDevices->addTopLevelItems(added);
+    rows_->append(std::move(added));
 }
 
 void TBriscoForm::UpdateItemCaptions()
 {
-    for (auto& [number, row] : rows_)
-        if (const auto entry = core_->registry().findDevice(number))
-            row->setText(0, RowCaption(*entry));
-}
-
-QTreeWidgetItem* TBriscoForm::rowOf(std::uint32_t number) const
-{
-    const auto it = rows_.find(number);
-    return it != rows_.end() ? it->second : nullptr;
+    rows_->updateAll([this](DeviceRow& row) {
+        if (const auto entry = core_->registry().findDevice(row.number))
+            row.texts[0] = RowCaption(*entry);
+    });
 }
 
 void TBriscoForm::UpdateListTimerTimer()
@@ -279,19 +261,19 @@ void TBriscoForm::UpdateListTimerTimer()
     lvServiceDevices->setUpdatesEnabled(false);
     // One look-up per row; the sort then uses what these look-ups saw, so its order is
     // consistent even while connection threads change states.
-    for (auto& [number, row] : rows_) {
-        const auto entry = core_->registry().findDevice(number);
-        row->key = { number, entry ? std::optional(entry->state) : std::nullopt };
+    rows_->updateAll([this](DeviceRow& row) {
+        const auto entry = core_->registry().findDevice(row.number);
+        row.key = { row.number, entry ? std::optional(entry->state) : std::nullopt };
         if (!entry)
-            continue;
+            return;
         if (entry->receivedBytes != 0)
-            row->setText(1, FormatKilobytes(entry->receivedBytes));
-        row->setText(2, StateText(entry->state));
+            row.texts[1] = FormatKilobytes(entry->receivedBytes);
+        row.texts[2] = StateText(entry->state);
         if (entry->lastEventTime != 0)
-            row->setText(3, FormatEventTime(entry->lastEventTime));
-    }
-    if (lvServiceDevices->topLevelItemCount() > 0)
-        lvServiceDevices->sortItems(0, Qt::AscendingOrder);
+            row.texts[3] = FormatEventTime(entry->lastEventTime);
+    });
+    if (rows_->rowCount() > 0)
+        rows_->sortByKeys();
     lvServiceDevices->setUpdatesEnabled(true);
 }
 

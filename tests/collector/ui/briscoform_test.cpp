@@ -64,14 +64,14 @@ protected:
     {
         QStringList texts;
         for (int column = 0; column < 4; ++column)
-            texts << form_->lvServiceDevices->topLevelItem(index)->text(column);
+            texts << form_->rows().row(index).texts[column];
         return texts;
     }
     QStringList captions() const
     {
         QStringList texts;
-        for (int index = 0; index < form_->lvServiceDevices->topLevelItemCount(); ++index)
-            texts << form_->lvServiceDevices->topLevelItem(index)->text(0);
+        for (int index = 0; index < form_->rows().rowCount(); ++index)
+            texts << form_->rows().row(index).texts[0];
         return texts;
     }
 
@@ -89,9 +89,8 @@ TEST_F(BriscoFormTest, TheFirstTickFillsTheRowsInNumberOrder)
     writeDevices("fleet.nvx", { "00300", "00042", "00007" });
     writeFile(folder_ + "CarsList.ini", "[300]\r\nModel=\xca\xc0\xcc\xc0\xc7\r\n");
     TBriscoForm& form = open();
-    EXPECT_EQ(form.lvServiceDevices->topLevelItemCount(), 0);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return form.lvServiceDevices->topLevelItemCount() == 3; }, 2000));
+    EXPECT_EQ(form.rows().rowCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.rows().rowCount() == 3; }, 2000));
     EXPECT_FALSE(form.DirTimer->isActive());
     EXPECT_EQ(row(0), (QStringList { "7", "0.00", "Прибор не обнаружен", "не известно" }));
     EXPECT_EQ(captions(), (QStringList { "7", "42", "КАМАЗ" }));
@@ -107,10 +106,9 @@ TEST_F(BriscoFormTest, ANewDatabaseFileIsKnownSoonAfter)
 {
     TBriscoForm& form = open();
     QTest::qWait(600);
-    EXPECT_EQ(form.lvServiceDevices->topLevelItemCount(), 0);
+    EXPECT_EQ(form.rows().rowCount(), 0);
     writeDevices("new.nvx", { "00005" });
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return form.lvServiceDevices->topLevelItemCount() == 1; }, 1500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.rows().rowCount() == 1; }, 1500));
     EXPECT_EQ(readFile(folder_ + "Devices.txt"), "00005\r\n");
 }
 
@@ -126,7 +124,7 @@ TEST_F(BriscoFormTest, ARefreshWritesTheTextsAndSortsByStateThenNumber)
     setDevice(4, brisco::LinkLost);
     setDevice(5, brisco::Receiving);
     setDevice(6, brisco::Finished);
-    form.rowOf(4)->setText(2, "upload status");
+    form.rows().setText(*form.rows().rowOf(4), 2, "upload status");
     refreshFromAnotherThread();
 
     EXPECT_EQ(captions(), (QStringList { "3", "5", "4", "2", "1", "6" }));
@@ -154,7 +152,7 @@ TEST_F(BriscoFormTest, RowsAreColouredByState)
     setDevice(4, brisco::LinkLost);
     form.UpdateListTimerTimer();
     form.lvServiceDevices->clearSelection();
-    form.lvServiceDevices->setCurrentItem(nullptr);
+    form.lvServiceDevices->setCurrentIndex({});
     QTest::qWait(20);
 
     const QImage image = form.lvServiceDevices->viewport()->grab().toImage();
@@ -164,8 +162,7 @@ TEST_F(BriscoFormTest, RowsAreColouredByState)
     const QColor expected[] = { QColor(0, 255, 255), QColor(255, 0, 255), QColor(255, 182, 193),
         QColor(144, 238, 144) };
     for (int index = 0; index < 4; ++index) {
-        const QRect rect
-            = form.lvServiceDevices->visualItemRect(form.lvServiceDevices->topLevelItem(index));
+        const QRect rect = form.lvServiceDevices->visualRect(form.rows().index(index, 0));
         // A point in the row's first column right of its short caption.
         const QColor pixel = image.pixelColor(rect.left() + 60 - 5, rect.center().y());
         EXPECT_EQ(pixel, expected[index]) << index;
