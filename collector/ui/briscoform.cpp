@@ -35,6 +35,9 @@ namespace {
             QStringLiteral("Не все приборы передали данные.\nВы действительно хотите выйти?"),
             QMessageBox::Yes | QMessageBox::No, parent);
         box.setDefaultButton(QMessageBox::Yes);
+        // As a Russian system labels them.
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
         return box.exec() == QMessageBox::Yes;
     }
 }
