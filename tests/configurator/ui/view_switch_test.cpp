@@ -73,20 +73,23 @@ TEST_F(FormTest, ViewSwitchMovesTheSharedGroupsAndCopiesNoValue)
 // their states; the advanced view shows them.
 TEST_F(FormTest, SimpleViewHidesTheLowerRecordingOptions)
 {
-    auto toggledChangesTheGroup = [this] {
-        const QImage before = form.Panel3->grab().toImage();
-        form.StaticBox->toggle();
-        form.WideWrite->toggle();
-        const QImage after = form.Panel3->grab().toImage();
-        return before != after;
+    auto optionsShowInTheGroup = [this] {
+        const QImage with = form.Panel3->grab().toImage();
+        form.StaticBox->hide();
+        form.WideWrite->hide();
+        const QImage without = form.Panel3->grab().toImage();
+        form.StaticBox->show();
+        form.WideWrite->show();
+        return with != without;
     };
-    EXPECT_FALSE(toggledChangesTheGroup());
+    form.StaticBox->setChecked(true);
+    EXPECT_FALSE(optionsShowInTheGroup());
     EXPECT_TRUE(form.StaticBox->isChecked());
-    EXPECT_TRUE(form.WideWrite->isChecked());
+    EXPECT_FALSE(form.WideWrite->isChecked());
 
     form.PageControl2->tabOf(form.TabSheet11)->click();
     form.PageControl1->tabOf(form.TabSheet4)->click();
-    EXPECT_TRUE(toggledChangesTheGroup());
+    EXPECT_TRUE(optionsShowInTheGroup());
     EXPECT_TRUE(form.StaticBox->isVisible());
     EXPECT_TRUE(form.WideWrite->isVisible());
 }
