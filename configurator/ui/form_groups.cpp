@@ -29,6 +29,9 @@ void TGpsConfForm::buildAddressGroup(QWidget* page)
 
 void TGpsConfForm::buildRecordingGroup(QWidget* page)
 {
+    // Taller than their text, which they centre, so that at the simple view's height not even
+    // the top edge of their boxes shows.
+    constexpr int LowerOptionHeight = 27;
     Panel3 = panel(page, { GroupLeft, 8, GroupWidth, RecordingGroupDescribedHeight });
     Label19 = label(Panel3, "Способ записи:", { 6, 8 }, Blue);
     WriteMethod
@@ -37,11 +40,10 @@ void TGpsConfForm::buildRecordingGroup(QWidget* page)
     Edit1 = edit(Panel3, "", { 250, 31, 60, 20 });
     Label1 = label(Panel3, "Период отсылки данных по WiFi (сек):", { 6, 59 }, Blue);
     Edit2 = edit(Panel3, "", { 250, 55, 60, 20 });
-    // Taller than their text, so that at the simple view's height nothing of them shows.
-    StaticBox
-        = checkBox(Panel3, "Статическая обработка данных (без движения)", { 6, 82, 330, 23 }, Red);
-    WideWrite
-        = checkBox(Panel3, "Дополнительная запись с вектором скорости", { 6, 107, 330, 23 }, Red);
+    StaticBox = checkBox(Panel3, "Статическая обработка данных (без движения)",
+        { 6, 82, 330, LowerOptionHeight }, Red);
+    WideWrite = checkBox(Panel3, "Дополнительная запись с вектором скорости",
+        { 6, 107, 330, LowerOptionHeight }, Red);
 }
 
 void TGpsConfForm::buildServerGroup(QWidget* page)
