@@ -165,6 +165,10 @@ TEST_F(FormTest, RecordingCaptionsFollowTheUsersChoiceOnly)
 {
     const QString byTime = "Период записи точек (сек):";
     const QString byDistance = "Интервал записи точек (м):";
+    // Start-up without a settings file leaves the adaptive method.
+    EXPECT_EQ(form.Label17->text(), byDistance);
+    form.WriteMethod->setCurrentIndex(0);
+    form.WriteMethodChange();
     EXPECT_EQ(form.Label17->text(), byTime);
 
     // From code: nothing, until the code calls the handler itself.
