@@ -110,21 +110,21 @@ QLineEdit* edit(QWidget* parent, const QString& text, const QRect& geometry)
 QLineEdit* labelledEditAbove(
     QWidget* parent, const QString& caption, const QString& text, const QRect& geometry)
 {
-    auto* caption_
+    auto* captionLabel
         = label(parent, caption, { geometry.x(), geometry.y() - LabelHeight - CaptionGap });
     QLineEdit* result = edit(parent, text, geometry);
-    caption_->setBuddy(result);
+    captionLabel->setBuddy(result);
     return result;
 }
 
 QLineEdit* labelledEditLeft(
     QWidget* parent, const QString& caption, const QString& text, const QRect& geometry)
 {
-    auto* caption_ = new QLabel(caption, parent);
-    const int width = caption_->sizeHint().width();
-    caption_->setGeometry(geometry.x() - width - 3, geometry.y(), width, geometry.height());
+    auto* captionLabel = new QLabel(caption, parent);
+    const int width = captionLabel->sizeHint().width();
+    captionLabel->setGeometry(geometry.x() - width - 3, geometry.y(), width, geometry.height());
     QLineEdit* result = edit(parent, text, geometry);
-    caption_->setBuddy(result);
+    captionLabel->setBuddy(result);
     return result;
 }
 

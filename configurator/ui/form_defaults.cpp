@@ -38,12 +38,7 @@ void TGpsConfForm::ButtonResetClick()
     CounterTime->setText(CounterPeriod);
     // Not the digital default's "0".
     CounterTime34->setText(CounterPeriod);
-    AnalogWrite1->setChecked(false);
-    AnalogWrite2->setChecked(false);
-    Ain1->setText(AnalogThreshold);
-    Ain2->setText(AnalogThreshold);
-    Usr1->setText(AveragingPeriod);
-    Usr2->setText(AveragingPeriod);
+    resetAnalogInputs();
     UnReadBox->setChecked(false);
     for (int n = 1; n <= 3; ++n) {
         const ControlPoint point = controlPoint(n);
@@ -74,7 +69,8 @@ void TGpsConfForm::DigitDefaultClick()
     CounterTime34->setText("0");
 }
 
-void TGpsConfForm::AnalogDefaultClick()
+// The analog inputs group, in the order that both the reset and the analog default use.
+void TGpsConfForm::resetAnalogInputs()
 {
     AnalogWrite1->setChecked(false);
     AnalogWrite2->setChecked(false);
@@ -82,6 +78,11 @@ void TGpsConfForm::AnalogDefaultClick()
     Ain2->setText(AnalogThreshold);
     Usr1->setText(AveragingPeriod);
     Usr2->setText(AveragingPeriod);
+}
+
+void TGpsConfForm::AnalogDefaultClick()
+{
+    resetAnalogInputs();
     AnalogMethod->setCurrentIndex(1);
     AnalogTime->setText(AnalogPeriod);
 }

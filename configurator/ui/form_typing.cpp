@@ -25,7 +25,6 @@ void TGpsConfForm::bindTypingRules()
         { ip, KeyRule::ipKeyPress, NoLimit },
         { port, KeyRule::EditKeyPress, NoLimit },
         { Edit6, KeyRule::PassEdit, 8 },
-        { WriteMethod, std::nullopt, NoLimit },
         { Edit1, KeyRule::EditKeyPress, 3 },
         { Edit2, KeyRule::EditKeyPress, 5 },
         { CounterTime, KeyRule::EditKeyPress, NoLimit },

@@ -261,6 +261,7 @@ private:
     InputRow inputRow(int n) const;
     void gprsClick(int n);
     void modeClick(int n);
+    void resetAnalogInputs();
 
     // One control point's controls, n = 1 to 3.
     struct ControlPoint {
