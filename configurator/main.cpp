@@ -1,7 +1,9 @@
 #include "configurator/ui/gps_conf_form.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/d2xx.h"
 #include "platform/data_protection.h"
+#include "platform/device_change_monitor.h"
 #include "platform/shell_open.h"
 #include "platform/sound.h"
 
@@ -13,10 +15,14 @@ int main(int argc, char** argv)
         platform::SteadyClock clock;
         platform::DesktopSound sound;
         platform::DesktopShellOpen shell;
-        // The device link's FTDI library joins these services: d2xx::makeFtdiLibrary().
+        const auto adapters = d2xx::makeFtdiLibrary();
         const platform::DataProtection protection;
-        tarnel::TGpsConfForm form({ clock, sound, shell, protection,
+        tarnel::TGpsConfForm form({ clock, sound, shell, *adapters, protection,
             application.exceptionReporter(), QCoreApplication::applicationFilePath() });
+        // Every USB arrival or removal runs detection, as the device-change message does.
+        platform::DeviceChangeMonitor monitor;
+        QObject::connect(&monitor, &platform::DeviceChangeMonitor::deviceChanged, &form,
+            &tarnel::TGpsConfForm::DeviceChange);
         form.show();
         application.exec();
     } catch (...) {

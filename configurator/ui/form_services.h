@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace d2xx {
+class Library;
+}
+
 namespace platform {
 class Clock;
 class Sound;
@@ -17,6 +21,8 @@ struct FormServices {
     platform::Clock& clock;
     platform::Sound& sound;
     platform::ShellOpen& shell;
+    // The FTDI adapters: libftdi1, or the simulated bus in tests.
+    d2xx::Library& adapters;
     // Keeps the settings file's secrets.
     const platform::DataProtection& protection;
     // Shows an error of the window's destruction, as the event loop shows those of handlers.

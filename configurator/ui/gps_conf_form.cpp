@@ -13,6 +13,7 @@ TGpsConfForm::TGpsConfForm(const FormServices& services, QWidget* parent)
     , services_(services)
     // The program file has no extension on Linux, so nothing is replaced: "tarnel" keeps
     // "tarnel.ini" beside it, and a "." in a folder name stays where it is.
+    , AdapterLink(services.adapters, services.clock)
     , IniPath(services.programPath + ".ini")
 {
     buildWindow();

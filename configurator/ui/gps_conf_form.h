@@ -1,5 +1,6 @@
 #pragma once
 
+#include "configurator/core/device_link.h"
 #include "configurator/core/device_list.h"
 #include "configurator/core/device_mac.h"
 #include "configurator/ui/form_services.h"
@@ -298,7 +299,8 @@ private:
 
     std::int32_t FirmwareVersion = 0;
     QString DatabasePath;
-    // The device link's fields (LinkHandle, BytesDone, CommandBuffer) belong here, with the link.
+    // The adapter link with its LinkHandle, BytesDone and CommandBuffer.
+    DeviceLink AdapterLink;
     QString IniPath;
     std::int32_t CurrentDeviceNumber = 0;
     // The MAC address that the write-all gives the device.

@@ -3,6 +3,7 @@
 #include "configurator/ui/gps_conf_form.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/d2xx_simulated.h"
 #include "platform/data_protection.h"
 #include "platform/shell_open.h"
 #include "platform/sound.h"
@@ -27,7 +28,7 @@ class FormEnvironment {
 protected:
     tarnel::FormServices services(const QString& program)
     {
-        return { clock, sound, shell, protection, reporter, program };
+        return { clock, sound, shell, adapters, protection, reporter, program };
     }
     tarnel::FormServices services() { return services(QString::fromStdString(programPath)); }
 
@@ -35,6 +36,7 @@ protected:
     std::string programPath = dir.file("tarnel");
     std::string iniPath = programPath + ".ini";
     platform::VirtualClock clock;
+    d2xx::SimulatedBus adapters { clock };
     platform::RecordingSound sound;
     platform::RecordingShellOpen shell;
     platform::DataProtection protection { dir.file("keys") };
