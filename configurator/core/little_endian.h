@@ -8,12 +8,6 @@
 namespace tarnel {
 
 // Device numbers travel little-endian in raw bytes; these keep the shifts in one place.
-inline std::uint16_t ReadUint16LE(std::string_view bytes, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset])
-        | static_cast<unsigned char>(bytes[offset + 1]) << 8);
-}
-
 inline std::uint32_t ReadUint32LE(std::string_view bytes, std::size_t offset)
 {
     std::uint32_t value = 0;

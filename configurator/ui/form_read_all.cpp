@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <functional>
+
 // The read-all: the device's firmware version and settings into the window, one command after the
 // other over the adapter link. Nothing repaints meanwhile, so only the last text is seen.
 namespace tarnel {
@@ -24,24 +26,12 @@ namespace {
     constexpr std::uint32_t UnsetBeepMs = 50;
     constexpr std::uint32_t NotConfiguredBeepHz = 550;
     constexpr std::uint32_t NotConfiguredBeepMs = 100;
-    constexpr std::uint16_t UnsetWord = 0xFFFF;
-    constexpr std::uint32_t UnsetLong = 0xFFFFFFFF;
     // The firmware that has the analog and counter periods, and the one with the later settings.
     constexpr std::int32_t PeriodsVersion = 30;
     constexpr std::int32_t RecordsVersion = 40;
     constexpr std::size_t WiFiKeyOffset = 7;
 
     const char* const Unset = "EMPTY";
-
-    std::uint16_t word(std::span<const char> answer)
-    {
-        return ReadUint16LE(std::string_view(answer.data(), answer.size()), 0);
-    }
-
-    std::uint32_t longWord(std::span<const char> answer)
-    {
-        return ReadUint32LE(std::string_view(answer.data(), answer.size()), 0);
-    }
 
     QString decimal(std::int64_t value)
     {
@@ -76,8 +66,14 @@ private:
 
     bool readSettings();
     bool readPeriods();
+    // A period of valueSize bytes at the answer's start; all bits set mean the device holds none.
+    bool readPeriod(const char* command, std::size_t answerSize, std::size_t valueSize,
+        const char* failure, bool beepWhenUnset, const std::function<void(std::uint32_t)>& show);
     void readRecordingOptions();
     void readRecords();
+    // A record the run goes past when it fails; an answer "EMPTY" holds none.
+    void readRecord(const std::string& command, std::size_t size, const char* failure,
+        const std::function<void(std::string_view)>& apply);
     bool readNetwork();
     bool readNetworkText(const char* command, std::int32_t size, const char* prefix,
         QLineEdit* field, const char* failure);
@@ -183,49 +179,42 @@ bool ReadAllSequence::readSettings()
 
 bool ReadAllSequence::readPeriods()
 {
-    std::array<char, 4> rate {};
-    if (!readFixed("FL_GET_RATE$", rate))
-        return fail("Ошибка чтения периода записи");
-    if (word(rate) == UnsetWord)
-        unset(false);
-    else
-        form_.Edit1->setText(decimal(word(rate)));
-    showCommand();
-
-    std::array<char, 4> period {};
-    if (!readFixed("GSM_GET_PERIODSEND$", period))
-        return fail("Ошибка чтения периода отправки");
-    if (longWord(period) == UnsetLong)
-        unset(true);
-    else
-        form_.Edit2->setText(decimal(static_cast<std::int32_t>(longWord(period))));
-    showCommand();
-
+    auto into = [](QLineEdit* field) {
+        return [field](std::uint32_t value) { field->setText(decimal(value)); };
+    };
+    if (!readPeriod("FL_GET_RATE$", 4, 2, "Ошибка чтения периода записи", false, into(form_.Edit1))
+        || !readPeriod("GSM_GET_PERIODSEND$", 4, 4, "Ошибка чтения периода отправки", true,
+            [this](std::uint32_t value) {
+                form_.Edit2->setText(decimal(static_cast<std::int32_t>(value)));
+            }))
+        return false;
     if (form_.FirmwareVersion < PeriodsVersion)
         return true;
-    std::array<char, 2> analogTime {};
-    if (!readFixed("FL_GET_ADD_R$", analogTime))
-        return fail("Ошибка чтения периода записи аналоговых входов");
-    if (word(analogTime) == UnsetWord)
-        unset(true);
-    else
-        form_.AnalogTime->setText(decimal(word(analogTime)));
-    showCommand();
-
     // From version 40 the answer carries the counter period of inputs 3 and 4 in its high half.
-    std::array<char, 4> counter {};
-    const std::span<char> counterAnswer
-        = std::span(counter).first(form_.FirmwareVersion >= RecordsVersion ? 4 : 2);
-    if (!readFixed("FL_GET_COUNT_R$", counterAnswer))
-        return fail("Ошибка чтения периода записи счётчиков");
-    const std::uint32_t periods = longWord(counter);
-    if (counterAnswer.size() == 2 ? periods == UnsetWord : periods == UnsetLong) {
-        unset(true);
-    } else {
-        form_.CounterTime->setText(decimal(periods & 0xFFFF));
-        if (counterAnswer.size() == 4)
-            form_.CounterTime34->setText(decimal(periods >> 16));
-    }
+    const std::size_t counterSize = form_.FirmwareVersion >= RecordsVersion ? 4 : 2;
+    return readPeriod("FL_GET_ADD_R$", 2, 2, "Ошибка чтения периода записи аналоговых входов", true,
+               into(form_.AnalogTime))
+        && readPeriod("FL_GET_COUNT_R$", counterSize, counterSize,
+            "Ошибка чтения периода записи счётчиков", true,
+            [this, counterSize](std::uint32_t value) {
+                form_.CounterTime->setText(decimal(value & 0xFFFF));
+                if (counterSize == 4)
+                    form_.CounterTime34->setText(decimal(value >> 16));
+            });
+}
+
+bool ReadAllSequence::readPeriod(const char* command, std::size_t answerSize, std::size_t valueSize,
+    const char* failure, bool beepWhenUnset, const std::function<void(std::uint32_t)>& show)
+{
+    std::array<char, 4> answer {};
+    if (!readFixed(command, std::span(answer).first(answerSize)))
+        return fail(failure);
+    const std::uint32_t allBits = valueSize == 4 ? 0xFFFFFFFF : 0xFFFF;
+    const std::uint32_t value = ReadUint32LE(std::string_view(answer.data(), answer.size()), 0);
+    if ((value & allBits) == allBits)
+        unset(beepWhenUnset);
+    else
+        show(value & allBits);
     showCommand();
     return true;
 }
@@ -265,26 +254,28 @@ void ReadAllSequence::readRecords()
     const char* const inputFailures[]
         = { "Ошибка чтения способа записи", "Ошибка чтения способа записи 2",
               "Ошибка чтения способа записи 3", "Ошибка чтения способа записи 4" };
-    for (int n = 1; n <= InputCount; ++n) {
-        std::array<char, InputRecordReadSize> record {};
-        const std::string command = "GSM_GET_SMS," + std::to_string(n) + "$";
-        if (!readFixed(command.c_str(), record))
-            form_.showErrorText(inputFailures[n - 1]);
-        else if (!answerBeginsWith(record, Unset))
-            form_.ApplyInputRecord(n, std::string_view(record.data(), record.size()));
-    }
+    for (int n = 1; n <= InputCount; ++n)
+        readRecord("GSM_GET_SMS," + std::to_string(n) + "$", InputRecordReadSize,
+            inputFailures[n - 1],
+            [&](std::string_view record) { form_.ApplyInputRecord(n, record); });
 
     const char* const pointFailures[] = { "Ошибка чтения первой контрольной точки",
         "Ошибка чтения второй контрольной точки", "Ошибка чтения третьей контрольной точки" };
-    for (int n = 1; n <= ControlPointCount; ++n) {
-        std::array<char, ControlPointRecordSize> record {};
-        const std::string command = "GSM_GET_CPOINT" + std::to_string(n) + "$";
-        if (!readFixed(command.c_str(), record))
-            form_.showErrorText(pointFailures[n - 1]);
-        else if (!answerBeginsWith(record, Unset))
-            form_.ApplyControlPointRecord(n, std::string_view(record.data(), record.size()));
-    }
+    for (int n = 1; n <= ControlPointCount; ++n)
+        readRecord("GSM_GET_CPOINT" + std::to_string(n) + "$", ControlPointRecordSize,
+            pointFailures[n - 1],
+            [&](std::string_view record) { form_.ApplyControlPointRecord(n, record); });
     form_.PadMinuteFractions();
+}
+
+void ReadAllSequence::readRecord(const std::string& command, std::size_t size, const char* failure,
+    const std::function<void(std::string_view)>& apply)
+{
+    std::string record(size, '\0');
+    if (!readFixed(command.c_str(), record))
+        form_.showErrorText(failure);
+    else if (!answerBeginsWith(record, Unset))
+        apply(record);
 }
 
 bool ReadAllSequence::readNetwork()
