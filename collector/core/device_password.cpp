@@ -41,27 +41,6 @@ namespace {
         return !error;
     }
 
-    // The first 8 bytes of password.txt, filled up with blanks; empty when it does not open.
-    std::string readStoredPassword(const std::string& path)
-    {
-        const platform::FileHandle file = platform::openForReading(path);
-        struct stat st { };
-        if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)
-            || !platform::lockShared(file))
-            return {};
-        char bytes[PasswordLength];
-        std::size_t count = 0;
-        while (count < PasswordLength) {
-            const ssize_t got = ::read(file.get(), bytes + count, PasswordLength - count);
-            if (got <= 0)
-                break;
-            count += static_cast<std::size_t>(got);
-        }
-        std::string stored(bytes, count);
-        stored.resize(PasswordLength, ' ');
-        return stored;
-    }
-
     bool writeAll(int fd, const std::string& text)
     {
         std::size_t done = 0;
@@ -90,6 +69,26 @@ namespace {
     }
 
 } // namespace
+
+std::string readStoredPassword(const std::string& path)
+{
+    const platform::FileHandle file = platform::openForReading(path);
+    struct stat st { };
+    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)
+        || !platform::lockShared(file))
+        return {};
+    char bytes[PasswordLength];
+    std::size_t count = 0;
+    while (count < PasswordLength) {
+        const ssize_t got = ::read(file.get(), bytes + count, PasswordLength - count);
+        if (got <= 0)
+            break;
+        count += static_cast<std::size_t>(got);
+    }
+    std::string stored(bytes, count);
+    stored.resize(PasswordLength, ' ');
+    return stored;
+}
 
 bool CheckDevicePassword(const ListenerContext& context, const TConnVars& conn)
 {

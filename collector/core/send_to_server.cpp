@@ -1,5 +1,6 @@
 #include "collector/core/send_to_server.h"
 
+#include "collector/core/device_folder.h"
 #include "collector/core/upload_day_file.h"
 #include "collector/core/upload_record.h"
 
@@ -80,7 +81,7 @@ std::optional<std::uint32_t> TSendToServer::deviceAt(std::size_t index)
 
 bool TSendToServer::sendDeviceFiles()
 {
-    const std::string folder = UploadDeviceFolder(target_.dataFolder, device_) + "/";
+    const std::string folder = deviceFolderPath(target_.dataFolder, device_) + "/";
     bool tried = false;
     DayFileListing listing(folder);
     while (!stopping_) {

@@ -1,9 +1,12 @@
 #include "collector/core/upload_day_file.h"
 
+#include "collector/core/device_folder.h"
+#include "collector/core/device_password.h"
+#include "collector/core/upload_record.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +15,6 @@ namespace brisco {
 
 namespace {
     constexpr std::string_view DayFileSuffix = ".bin";
-    constexpr const char* PasswordFileName = "/password.txt";
 
     bool isDayFileName(std::string_view name)
     {
@@ -41,25 +43,10 @@ namespace {
     }
 }
 
-std::string UploadDeviceFolder(const std::string& dataFolder, std::uint32_t device)
-{
-    char number[16];
-    std::snprintf(number, sizeof number, "%05u", device);
-    return dataFolder + number;
-}
-
 std::string ReadDevicePassword(const std::string& dataFolder, std::uint32_t device)
 {
-    std::string password(8, ' ');
-    platform::FileHandle file
-        = platform::openForReading(UploadDeviceFolder(dataFolder, device) + PasswordFileName);
-    if (!platform::lockShared(file))
-        return password;
-    std::uint8_t bytes[8];
-    const ssize_t n = readUpTo(file.get(), bytes, sizeof bytes);
-    if (n > 0)
-        password.replace(0, static_cast<std::size_t>(n), reinterpret_cast<char*>(bytes), n);
-    return password;
+    const std::string stored = readStoredPassword(passwordFilePath(dataFolder, device));
+    return stored.empty() ? std::string(PasswordFieldSize, ' ') : stored;
 }
 
 DayFileListing::DayFileListing(const std::string& folder)

@@ -9,9 +9,6 @@
 
 namespace brisco {
 
-// The DeviceFolder: DataFolder followed directly by the five-digit number.
-std::string UploadDeviceFolder(const std::string& dataFolder, std::uint32_t device);
-
 // The password field: the first 8 bytes of the device's password.txt, blank-padded; eight blanks
 // when the file is missing or cannot be read.
 std::string ReadDevicePassword(const std::string& dataFolder, std::uint32_t device);

@@ -1,3 +1,4 @@
+#include "collector/core/device_folder.h"
 #include "collector/core/send_to_server.h"
 #include "collector/core/upload_day_file.h"
 #include "collector/core/upload_record.h"
@@ -23,7 +24,7 @@ protected:
 
     std::string deviceFile(std::uint32_t device, const std::string& name, const std::string& bytes)
     {
-        const std::string folder = UploadDeviceFolder(dataFolder(), device);
+        const std::string folder = deviceFolderPath(dataFolder(), device);
         fs::create_directories(folder);
         const std::string path = folder + "/" + name;
         writeFile(path, bytes);
@@ -211,7 +212,7 @@ TEST_F(UploadTest, ThreeAcceptedFilesOfOneFolder)
     EXPECT_EQ(link.shownFor(5),
         (std::vector {
             SendInProgress, SendDone, SendInProgress, SendDone, SendInProgress, SendDone }));
-    EXPECT_TRUE(fs::is_empty(UploadDeviceFolder(dataFolder(), 5)));
+    EXPECT_TRUE(fs::is_empty(deviceFolderPath(dataFolder(), 5)));
 }
 
 TEST_F(UploadTest, FailedConnectionEndsTheRunAndEarlierDeletionsStand)
@@ -224,9 +225,9 @@ TEST_F(UploadTest, FailedConnectionEndsTheRunAndEarlierDeletionsStand)
     server.refuseConnectionsAfter(4);
 
     EXPECT_EQ(run({ 1, 2, 3 }), SendNoConnection);
-    EXPECT_TRUE(fs::is_empty(UploadDeviceFolder(dataFolder(), 1)));
+    EXPECT_TRUE(fs::is_empty(deviceFolderPath(dataFolder(), 1)));
     int left = 0;
-    for (const auto& entry : fs::directory_iterator(UploadDeviceFolder(dataFolder(), 2)))
+    for (const auto& entry : fs::directory_iterator(deviceFolderPath(dataFolder(), 2)))
         left += entry.is_regular_file();
     EXPECT_EQ(left, 1);
     EXPECT_EQ(
