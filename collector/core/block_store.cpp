@@ -1,5 +1,6 @@
 #include "collector/core/block_store.h"
 
+#include "collector/core/day_file_lock.h"
 #include "collector/core/device_folder.h"
 #include "platform/file_access.h"
 
@@ -98,8 +99,8 @@ bool StoreDeviceBlock(
 
     // The exclusive lock stands for Windows' share-read-only open: a second store into this file,
     // or the upload reading it, fails instead of waiting.
-    const platform::FileHandle file = platform::openForWriting(path, O_RDWR | O_CREAT);
-    if (!file || !platform::lockExclusive(file))
+    const platform::FileHandle file = openLockedDayFile(path, O_RDWR | O_CREAT);
+    if (!file)
         return false;
     struct stat st { };
     if (::fstat(file.get(), &st) != 0 || !append(file.get(), st.st_size, conn))
