@@ -113,22 +113,22 @@ TSendStatus TSendToServer::SendFile(
             return SendFileOpenError;
         if (file.size() > std::numeric_limits<std::uint32_t>::max() - UploadHeaderSize)
             throw std::length_error("a DayFile too large for one record");
-        std::vector<std::uint8_t> record(UploadHeaderSize);
-        record.reserve(UploadHeaderSize + file.size());
-        FillUploadIdentity(record.data(), device, ReadDevicePassword(target_.dataFolder, device),
-            DayFileDate(name));
+        const std::size_t length = UploadHeaderSize + file.size();
+        std::uint8_t* record = recordBuffer(length);
+        FillUploadIdentity(
+            record, device, ReadDevicePassword(target_.dataFolder, device), DayFileDate(name));
 
-        SetUploadRecordKind(record.data(), UploadHeaderSize, IdentificationRecord);
-        const auto identified = SendRecord(record.data(), UploadHeaderSize);
+        SetUploadRecordKind(record, UploadHeaderSize, IdentificationRecord);
+        const auto identified = SendRecord(record, UploadHeaderSize);
         if (!identified)
             return SendTransferError;
         if (!ReplyCarries(*identified, DeviceAcceptWord))
             return SendDeviceRefused;
 
-        if (!file.readAll(record))
+        if (!file.readAll(record + UploadHeaderSize))
             return SendFileReadError;
-        SetUploadRecordKind(record.data(), static_cast<std::uint32_t>(record.size()), DataRecord);
-        const auto stored = SendRecord(record.data(), record.size());
+        SetUploadRecordKind(record, static_cast<std::uint32_t>(length), DataRecord);
+        const auto stored = SendRecord(record, length);
         if (!stored)
             return SendTransferError;
         if (!ReplyCarries(*stored, DataAcceptWord))
@@ -157,6 +157,15 @@ std::optional<std::vector<std::uint8_t>> TSendToServer::SendRecord(
     if (!connection_.sendOnce(record, length))
         return std::nullopt;
     return ReceiveReply(connection_, timeouts_);
+}
+
+std::uint8_t* TSendToServer::recordBuffer(std::size_t length)
+{
+    if (length > bufferSize_) {
+        buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+        bufferSize_ = length;
+    }
+    return buffer_.get();
 }
 
 void TSendToServer::ShowSendStatus()

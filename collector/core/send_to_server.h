@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -51,6 +52,8 @@ private:
     std::optional<std::vector<std::uint8_t>> SendRecord(
         const std::uint8_t* record, std::size_t length);
     void ShowSendStatus();
+    // Room for one record; kept from file to file, so a run allocates it only as files grow.
+    std::uint8_t* recordBuffer(std::size_t length);
 
     DeviceRegistry& registry_;
     const UploadTarget target_;
@@ -61,6 +64,8 @@ private:
     TSendStatus status_ = SendDone;
     std::uint32_t device_ = 0;
     TSendStatus result_ = SendDone;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t bufferSize_ = 0;
 
     std::atomic<bool> stopping_ { false };
     std::thread thread_;

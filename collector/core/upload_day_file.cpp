@@ -85,12 +85,9 @@ bool UploadDayFile::open(const std::string& path)
     return true;
 }
 
-bool UploadDayFile::readAll(std::vector<std::uint8_t>& into)
+bool UploadDayFile::readAll(std::uint8_t* into)
 {
-    const std::size_t start = into.size();
-    into.resize(start + size_);
-    const ssize_t n = readUpTo(file_.get(), into.data() + start, size_);
-    into.resize(start + (n < 0 ? 0 : static_cast<std::size_t>(n)));
+    const ssize_t n = readUpTo(file_.get(), into, size_);
     return n >= 0 && static_cast<std::uint64_t>(n) == size_;
 }
 

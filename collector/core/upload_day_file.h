@@ -36,8 +36,8 @@ public:
     // False when the file cannot be opened or another holder has it.
     bool open(const std::string& path);
     std::uint64_t size() const { return size_; }
-    // Reads the whole file behind what `into` already holds; false when it gave fewer bytes.
-    bool readAll(std::vector<std::uint8_t>& into);
+    // Reads the whole file, size() bytes, into `into`; false when it gave fewer.
+    bool readAll(std::uint8_t* into);
     // Deletes the file while it is still held, so a block stored afterwards goes into a new file.
     void removeWhileHeld();
 

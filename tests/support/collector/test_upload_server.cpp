@@ -14,6 +14,7 @@ namespace testing_support {
 namespace {
     constexpr std::size_t HeaderSize = 26;
     constexpr int PollSliceMs = 20;
+    constexpr int ReceiveBufferSize = 4 << 20;
 
     bool receiveExactly(int fd, std::uint8_t* into, std::size_t size)
     {
@@ -59,6 +60,9 @@ TestUploadServer::TestUploadServer(bool keepPayloads)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
+    // Set before listen, so every connection starts with a window for a whole 1 MiB record.
+    const int receiveBuffer = ReceiveBufferSize;
+    ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0
         || ::listen(listener_, SOMAXCONN) != 0
         || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
@@ -141,7 +145,7 @@ void TestUploadServer::serveConnection(int fd)
     std::uint32_t length = 0;
     std::memcpy(&length, header.data(), 4); // little-endian host
     std::vector<std::uint8_t> record = header;
-    std::vector<std::uint8_t> chunk(1 << 16);
+    std::vector<std::uint8_t> chunk(1 << 18);
     for (std::size_t left = length > HeaderSize ? length - HeaderSize : 0; left > 0;) {
         const std::size_t piece = std::min(left, chunk.size());
         if (!receiveExactly(fd, chunk.data(), piece))
