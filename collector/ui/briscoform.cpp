@@ -19,6 +19,7 @@ namespace {
     constexpr QSize MinimumSize { 350, 300 };
     constexpr QSize DesignClientSize { 602, 306 };
     constexpr std::array<int, 4> DesignColumnWidths { 80, 120, 170, 100 };
+    constexpr unsigned MaxPixels = 100000; // keeps a stored size in the range of int
 
     QFont pixelFont(int pixels, bool bold)
     {
@@ -68,15 +69,16 @@ void TBriscoForm::buildControls()
     setCentralWidget(client);
     client->installEventFilter(this);
 
-    lvServiceDevices = new DeviceListView(client);
+    rows_
+        = new DeviceListModel({ QStringLiteral("Номер"), QStringLiteral("Принято, кБайт"),
+                                  QStringLiteral("Состояние"), QStringLiteral("Последний прием") },
+            this);
+    lvServiceDevices = new DeviceListView(*rows_, client);
     lvServiceDevices->setFont(pixelFont(21, false));
-    lvServiceDevices->setHeaderLabels({ QStringLiteral("Номер"), QStringLiteral("Принято, кБайт"),
-        QStringLiteral("Состояние"), QStringLiteral("Последний прием") });
-    lvServiceDevices->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 1; column < 4; ++column)
-        lvServiceDevices->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     for (int column = 0; column < 4; ++column)
         lvServiceDevices->setColumnWidth(column, DesignColumnWidths[column]);
+    // The column captions in the window's font: at the rows' size they would not fit the widths.
+    lvServiceDevices->fitHeaderFont(pixelFont(11, false));
     lvServiceDevices->setRowColour(
         [this](std::uint32_t number) { return lvServiceDevicesCustomDrawItem(number); });
 
@@ -153,25 +155,26 @@ void TBriscoForm::LoadMainGeometry()
 {
     ReadMainGeometry(core_->ProgramFolder(), MainGeometry);
     const WindowGeometry& g = MainGeometry;
-    // Stored are the outer frame's place and size; Qt sizes the client area.
+    // Stored are the outer frame's place and size, and the minimum holds for the frame too; Qt
+    // sizes the client area.
     const QSize frameExtra = frameGeometry().size() - size();
+    setMinimumSize(MinimumSize - frameExtra);
+    const auto clientSize = [](unsigned outer, int minimum, int extra) {
+        return static_cast<int>(std::clamp(outer, static_cast<unsigned>(minimum), MaxPixels))
+            - extra;
+    };
     if (frameGeometry().top() != g.Top)
         move(frameGeometry().left(), g.Top);
     if (frameGeometry().left() != g.Left)
         move(g.Left, frameGeometry().top());
-    const int height = std::max(
-        static_cast<int>(std::min(g.Height, 100000u)) - frameExtra.height(), MinimumSize.height());
     if (frameGeometry().height() != static_cast<int>(g.Height))
-        resize(width(), height);
-    const int width = std::max(
-        static_cast<int>(std::min(g.Width, 100000u)) - frameExtra.width(), MinimumSize.width());
+        resize(width(), clientSize(g.Height, MinimumSize.height(), frameExtra.height()));
     if (frameGeometry().width() != static_cast<int>(g.Width))
-        resize(width, this->height());
+        resize(clientSize(g.Width, MinimumSize.width(), frameExtra.width()), height());
     for (int column = 0; column < 4; ++column) {
-        const int columnWidth = std::max(static_cast<int>(std::min(g.Columns[column], 100000u)),
-            DeviceListView::MinimumWidths[column]);
+        const int minimum = DeviceListView::MinimumWidths[column];
         if (lvServiceDevices->columnWidth(column) != static_cast<int>(g.Columns[column]))
-            lvServiceDevices->setColumnWidth(column, columnWidth);
+            lvServiceDevices->setColumnWidth(column, clientSize(g.Columns[column], minimum, 0));
     }
 }
 
@@ -219,24 +222,17 @@ void TBriscoForm::RefreshDeviceView()
 
 void TBriscoForm::RemoveStaleItems()
 {
-    for (int index = lvServiceDevices->topLevelItemCount() - 1; index >= 0; --index) {
-        const std::uint32_t number
-            = DeviceListView::numberOf(*lvServiceDevices->topLevelItem(index));
-        if (!core_->registry().findDevice(number)) {
-            rows_.erase(number);
-            delete lvServiceDevices->takeTopLevelItem(index);
-        }
-    }
+    rows_->removeIf([this](std::uint32_t number) { return !core_->registry().findDevice(number); });
 }
 
 bool TBriscoForm::HasListItem(const TGSMEntry& entry) const
 {
-    return rows_.contains(entry.number);
+    return rows_->contains(entry.number);
 }
 
 void TBriscoForm::AddNewItems()
 {
-    QList<QTreeWidgetItem*> added;
+    std::vector<DeviceRow> added;
     // Only the main thread replaces the list: it walks it without the lock, but reads the fields
     // that connection threads write under it.
     for (const auto& listed : core_->registry().current()) {
@@ -244,29 +240,19 @@ void TBriscoForm::AddNewItems()
             continue;
         const auto entry = core_->registry().findDevice(listed->number);
         const TGSMEntry& shown = entry ? *entry : *listed;
-        auto* row = new DeviceRow(
-            { RowCaption(shown), NothingReceivedText, StateText(shown.state), NotKnownText });
-        row->setData(0, DeviceListView::NumberRole, shown.number);
-        row->key = { shown.number, entry ? std::optional(entry->state) : std::nullopt };
-        for (int column = 1; column < 4; ++column)
-            row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-        rows_[shown.number] = row;
-        added.append(row);
+        added.push_back({ shown.number,
+            { RowCaption(shown), NothingReceivedText, StateText(shown.state), NotKnownText },
+            { shown.number, entry ? std::optional(entry->state) : std::nullopt } });
     }
-    lvServiceDevices->addTopLevelItems(added);
+    rows_->append(std::move(added));
 }
 
 void TBriscoForm::UpdateItemCaptions()
 {
-    for (auto& [number, row] : rows_)
-        if (const auto entry = core_->registry().findDevice(number))
-            row->setText(0, RowCaption(*entry));
-}
-
-QTreeWidgetItem* TBriscoForm::rowOf(std::uint32_t number) const
-{
-    const auto it = rows_.find(number);
-    return it != rows_.end() ? it->second : nullptr;
+    rows_->updateAll([this](DeviceRow& row) {
+        if (const auto entry = core_->registry().findDevice(row.number))
+            row.texts[0] = RowCaption(*entry);
+    });
 }
 
 void TBriscoForm::UpdateListTimerTimer()
@@ -275,19 +261,19 @@ void TBriscoForm::UpdateListTimerTimer()
     lvServiceDevices->setUpdatesEnabled(false);
     // One look-up per row; the sort then uses what these look-ups saw, so its order is
     // consistent even while connection threads change states.
-    for (auto& [number, row] : rows_) {
-        const auto entry = core_->registry().findDevice(number);
-        row->key = { number, entry ? std::optional(entry->state) : std::nullopt };
+    rows_->updateAll([this](DeviceRow& row) {
+        const auto entry = core_->registry().findDevice(row.number);
+        row.key = { row.number, entry ? std::optional(entry->state) : std::nullopt };
         if (!entry)
-            continue;
+            return;
         if (entry->receivedBytes != 0)
-            row->setText(1, FormatKilobytes(entry->receivedBytes));
-        row->setText(2, StateText(entry->state));
+            row.texts[1] = FormatKilobytes(entry->receivedBytes);
+        row.texts[2] = StateText(entry->state);
         if (entry->lastEventTime != 0)
-            row->setText(3, FormatEventTime(entry->lastEventTime));
-    }
-    if (lvServiceDevices->topLevelItemCount() > 0)
-        lvServiceDevices->sortItems(0, Qt::AscendingOrder);
+            row.texts[3] = FormatEventTime(entry->lastEventTime);
+    });
+    if (rows_->rowCount() > 0)
+        rows_->sortByKeys();
     lvServiceDevices->setUpdatesEnabled(true);
 }
 

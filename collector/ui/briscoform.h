@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 
 class QAction;
 class QPushButton;
@@ -34,8 +33,9 @@ public:
     bool HasListItem(const TGSMEntry& entry) const;
     // Row captions from the vehicle names, after the vehicle-name dialog ended with OK.
     void UpdateItemCaptions();
-    // The row of a device, for the upload's status display; none when it has no row.
-    QTreeWidgetItem* rowOf(std::uint32_t number) const;
+    // The rows of the list; the upload's status display writes into the row of a device
+    // (rows().rowOf, rows().setText).
+    DeviceListModel& rows() { return *rows_; }
 
     void UpdateListTimerTimer();
     void DirTimerTimer();
@@ -76,7 +76,7 @@ private:
     void mnExitClick() { close(); }
 
     bool shown_ = false;
-    std::unordered_map<std::uint32_t, DeviceRow*> rows_;
+    DeviceListModel* rows_;
     QueuedWindowLink link_;
     std::unique_ptr<BriscoCore> core_;
 };

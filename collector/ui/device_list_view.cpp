@@ -2,19 +2,21 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 
 namespace brisco {
 
-DeviceListView::DeviceListView(QWidget* parent)
-    : QTreeWidget(parent)
+DeviceListView::DeviceListView(DeviceListModel& model, QWidget* parent)
+    : QTreeView(parent)
+    , model_(model)
 {
+    setModel(&model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
-    header()->setSectionsClickable(true); // a click on a header changes nothing
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(MinimumWidths[0]);
     connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
@@ -24,15 +26,33 @@ DeviceListView::DeviceListView(QWidget* parent)
     });
 }
 
+void DeviceListView::fitHeaderFont(QFont font)
+{
+    constexpr int SmallestPixels = 8;
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) + 2;
+    const auto fits = [&] {
+        const QFontMetrics metrics(font);
+        for (int column = 0; column < model_.columnCount(); ++column) {
+            const QString caption
+                = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (metrics.horizontalAdvance(caption) + margins > columnWidth(column))
+                return false;
+        }
+        return true;
+    };
+    while (font.pixelSize() > SmallestPixels && !fits())
+        font.setPixelSize(font.pixelSize() - 1);
+    header()->setFont(font);
+}
+
 void DeviceListView::drawRow(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (rowColour_) {
-        const QModelIndex first = index.siblingAtColumn(0);
-        if (const auto colour = rowColour_(first.data(NumberRole).toUInt()))
+        if (const auto colour = rowColour_(model_.row(index.row()).number))
             painter->fillRect(option.rect, *colour);
     }
-    QTreeWidget::drawRow(painter, option, index);
+    QTreeView::drawRow(painter, option, index);
     // Grid lines: under the row and at the right edge of every column.
     painter->save();
     painter->setPen(palette().color(QPalette::Mid));

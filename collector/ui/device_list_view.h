@@ -1,39 +1,27 @@
 #pragma once
 
-#include "collector/core/device_order.h"
+#include "collector/ui/device_list_model.h"
 
 #include <QColor>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <array>
 #include <functional>
 #include <optional>
 
 namespace brisco {
 
-// A row of the device list; rows sort by the key of their last refresh.
-class DeviceRow final : public QTreeWidgetItem {
-public:
-    explicit DeviceRow(const QStringList& texts)
-        : QTreeWidgetItem(texts, UserType)
-    {
-    }
-    DeviceRowKey key { 0, std::nullopt };
-
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        return lvServiceDevicesCompare(key, static_cast<const DeviceRow&>(other).key) < 0;
-    }
-};
-
-// The report-style list of devices: each row carries its device number as item data, is painted
-// on the background its device's state gives, and each column keeps its minimum width.
-class DeviceListView final : public QTreeWidget {
+// The report-style list of devices over a DeviceListModel: each row is painted on the background
+// its device's state gives, with grid lines, and each column keeps its minimum width. A click on
+// a column header changes nothing.
+class DeviceListView final : public QTreeView {
     Q_OBJECT
 public:
-    static constexpr int NumberRole = Qt::UserRole;
     static constexpr std::array<int, 4> MinimumWidths { 50, 100, 100, 100 };
 
-    explicit DeviceListView(QWidget* parent);
+    DeviceListView(DeviceListModel& model, QWidget* parent);
+
+    DeviceListModel& rows() { return model_; }
+    const DeviceListModel& rows() const { return model_; }
 
     // The background of a row by its number; none keeps the view's own colours.
     void setRowColour(std::function<std::optional<QColor>(std::uint32_t)> rowColour)
@@ -41,16 +29,16 @@ public:
         rowColour_ = std::move(rowColour);
     }
 
-    static std::uint32_t numberOf(const QTreeWidgetItem& row)
-    {
-        return row.data(0, NumberRole).toUInt();
-    }
+    // The captions' font: the given one, made smaller where a caption would not fit its column
+    // (the system's sans-serif is wider than the font the widths were made for).
+    void fitHeaderFont(QFont font);
 
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;
 
 private:
+    DeviceListModel& model_;
     std::function<std::optional<QColor>(std::uint32_t)> rowColour_;
 };
 
