@@ -3,6 +3,8 @@
 #include "collector/core/device_folder.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace collector_tests {
 
@@ -24,6 +26,17 @@ brisco::TGSMEntry CollectorFixture::entry(std::uint32_t number)
     const auto found = registry.findDevice(number);
     EXPECT_TRUE(found) << number;
     return found ? *found : brisco::TGSMEntry(0, "");
+}
+
+bool CollectorFixture::eventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 std::string CollectorFixture::deviceFolder(std::uint32_t number) const

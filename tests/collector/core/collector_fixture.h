@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -29,6 +30,9 @@ protected:
     void registerDevices(const std::vector<std::pair<std::uint32_t, std::string>>& devices);
     // A copy of the device's entry, taken under the lock.
     brisco::TGSMEntry entry(std::uint32_t number);
+
+    // Waits, at most 10 s, until condition holds (it changes on other threads).
+    static bool eventually(const std::function<bool()>& condition);
 
     std::string deviceFolder(std::uint32_t number) const;
     std::string passwordFile(std::uint32_t number) const;
