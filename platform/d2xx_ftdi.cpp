@@ -203,7 +203,8 @@ namespace {
         }
 
         // libftdi hands over at once what has arrived, so the D2XX wait is built here: poll until
-        // the count is complete or the read time-out has passed since the call.
+        // the count is complete or the read time-out has passed since the call. A time-out of 0
+        // (never set) makes one attempt, so that nothing waits for ever.
         Status read(
             Handle handle, void* buffer, std::uint32_t count, std::uint32_t& received) override
         {

@@ -46,6 +46,30 @@ namespace {
         if (handle)
             ::fsync(handle.get());
     }
+
+    // Writes a complete new file beside target, then puts it in place: rename replaces what is
+    // there, link refuses to.
+    bool putInPlace(
+        const std::filesystem::path& target, std::string_view bytes, mode_t mode, bool replace)
+    {
+        std::string temporary
+            = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        FileHandle file(::mkostemp(temporary.data(), O_CLOEXEC));
+        if (!file)
+            return false;
+        const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes)
+            && ::fsync(file.get()) == 0 && file.close()
+            && (replace ? ::rename(temporary.c_str(), target.c_str())
+                        : ::link(temporary.c_str(), target.c_str()))
+                == 0;
+        const int error = errno;
+        if (!written || !replace)
+            ::unlink(temporary.c_str());
+        errno = error;
+        if (written)
+            syncFolder(target.parent_path());
+        return written;
+    }
 }
 
 bool isReadOnly(const std::string& path)
@@ -146,22 +170,12 @@ bool replaceFile(const std::string& path, std::string_view bytes, mode_t newMode
         }
         mode = st.st_mode & 07777;
     }
-    std::string temporary
-        = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    FileHandle file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file)
-        return false;
-    const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes)
-        && ::fsync(file.get()) == 0 && file.close()
-        && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!written) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
-        return false;
-    }
-    syncFolder(target.parent_path());
-    return true;
+    return putInPlace(target, bytes, mode, true);
+}
+
+bool createFile(const std::string& path, std::string_view bytes, mode_t mode)
+{
+    return putInPlace(std::filesystem::absolute(path), bytes, mode, false);
 }
 
 } // namespace platform

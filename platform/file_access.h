@@ -53,4 +53,8 @@ std::optional<std::string> readWholeFile(const std::string& path);
 // like openForWriting. False on any failure, path then untouched.
 bool replaceFile(const std::string& path, std::string_view bytes, mode_t newMode = 0644);
 
+// Creates path whole or not at all, with the given mode; false (EEXIST) when it exists already,
+// also when another process created it a moment earlier.
+bool createFile(const std::string& path, std::string_view bytes, mode_t mode);
+
 } // namespace platform
