@@ -52,9 +52,10 @@ namespace {
     bool putInPlace(
         const std::filesystem::path& target, std::string_view bytes, mode_t mode, bool replace)
     {
+        // A fixed ending, so a half-written file never looks like a database to a folder scan.
         std::string temporary
-            = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        FileHandle file(::mkostemp(temporary.data(), O_CLOEXEC));
+            = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX.tmp")).string();
+        FileHandle file(::mkostemps(temporary.data(), 4, O_CLOEXEC));
         if (!file)
             return false;
         const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes)
