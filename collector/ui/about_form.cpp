@@ -44,10 +44,9 @@ namespace {
 const QColor TAboutForm::HotLightColour = QColor(0, 102, 204);
 const QColor TAboutForm::HoverColour = QColor(0, 0, 255);
 
-TAboutForm::TAboutForm(
-    unsigned major, unsigned minor, unsigned release, platform::ShellOpen& shell, QWidget* parent)
+TAboutForm::TAboutForm(const ProgramVersion& version, platform::ShellOpen& shell, QWidget* parent)
     : QDialog(parent)
-    , versionText_(QString::asprintf("%u.%u.%u", major, minor, release))
+    , versionText_(QString::asprintf("%u.%u.%u", version.major, version.minor, version.release))
     , shell_(shell)
 {
     setWindowTitle(QStringLiteral("О программе"));

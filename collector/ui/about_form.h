@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collector/core/program_identity.h"
 #include "platform/shell_open.h"
 
 #include <QDialog>
@@ -15,9 +16,9 @@ namespace brisco {
 class TAboutForm final : public QDialog {
     Q_OBJECT
 public:
-    // The three ProgramVersion numbers; links open through shell.
-    TAboutForm(unsigned major, unsigned minor, unsigned release, platform::ShellOpen& shell,
-        QWidget* parent = nullptr);
+    // Links open through shell.
+    TAboutForm(
+        const ProgramVersion& version, platform::ShellOpen& shell, QWidget* parent = nullptr);
 
     const QString& versionText() const { return versionText_; }
 

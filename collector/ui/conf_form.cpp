@@ -1,5 +1,7 @@
 #include "collector/ui/conf_form.h"
 
+#include "collector/core/settings.h"
+#include "collector/core/vehicle_names.h"
 #include "platform/cp1251.h"
 #include "platform/profile_file.h"
 
@@ -14,8 +16,6 @@
 namespace brisco {
 
 namespace {
-    constexpr const char* CarsListFile = "CarsList.ini";
-    constexpr const char* SettingsFile = "Brisco.ini";
     constexpr const char* ModelKey = "Model";
     constexpr const char* VisualSection = "VISUAL";
     constexpr const char* ConfigKey = "Config";
@@ -100,7 +100,7 @@ void TConfForm::FormShow()
     setMinimumSize(
         MinimumWindowWidth - frameExtra.width(), MinimumWindowHeight - frameExtra.height());
     try {
-        const platform::ProfileFile settings(programFolder_ + SettingsFile);
+        const platform::ProfileFile settings(SettingsPath(programFolder_));
         if (settings.valueExists(VisualSection, ConfigKey)) {
             const std::string value = settings.readString(VisualSection, ConfigKey, "");
             // Fields that do not scan stay 0, as the C library leaves them.
@@ -133,7 +133,7 @@ void TConfForm::applyGeometry(const Geometry& stored)
 
 void TConfForm::FillVehicleGrid()
 {
-    const platform::ProfileFile cars(programFolder_ + CarsListFile);
+    const platform::ProfileFile cars(programFolder_ + VehicleNamesFileName);
     std::vector<std::uint32_t> numbers;
     for (const auto& entry : registry_.current())
         numbers.push_back(entry->number);
@@ -180,7 +180,7 @@ void TConfForm::done(int result)
 
 void TConfForm::SaveVehicleList()
 {
-    platform::ProfileFile cars(programFolder_ + CarsListFile);
+    platform::ProfileFile cars(programFolder_ + VehicleNamesFileName);
     for (int row = 0; row < sgCarsList->rowCount(); ++row) {
         try {
             const QString section = sgCarsList->item(row, 0)->text();
@@ -201,7 +201,7 @@ void TConfForm::SaveConfGeometry()
     char value[64];
     std::snprintf(value, sizeof value, "%i,%i,%u,%u", now.top, now.left, now.height, now.width);
     try {
-        platform::ProfileFile(programFolder_ + SettingsFile)
+        platform::ProfileFile(SettingsPath(programFolder_))
             .writeString(VisualSection, ConfigKey, value);
     } catch (...) {
     }

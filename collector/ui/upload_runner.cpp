@@ -6,14 +6,8 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTreeWidgetItem>
 
 namespace brisco {
-
-namespace {
-    constexpr int StateColumn = 2;
-    constexpr int TimeColumn = 3;
-}
 
 void ShowUploadResult(QWidget* parent, TSendStatus result)
 {
@@ -54,10 +48,8 @@ void UploadRunner::ShowSendStatus(std::uint32_t device, TSendStatus status)
     QMetaObject::invokeMethod(
         this,
         [this, device, status] {
-            if (QTreeWidgetItem* row = form_.rowOf(device)) {
-                row->setText(StateColumn, QString::fromUtf8(SendStatusText(status)));
-                row->setText(TimeColumn, FormatEventTime(EventTimeNow()));
-            }
+            form_.writeRow(
+                device, QString::fromUtf8(SendStatusText(status)), FormatEventTime(EventTimeNow()));
         },
         Qt::BlockingQueuedConnection);
 }

@@ -6,12 +6,12 @@
 #include "collector/core/upload_link.h"
 
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <memory>
 
 class QEventLoop;
 class QPushButton;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace brisco {
@@ -24,8 +24,10 @@ public:
     struct Form {
         QWidget* window; // owner of the message box
         QPushButton* btnSendToServer;
-        // The device's row; none when it has no row.
-        std::function<QTreeWidgetItem*(std::uint32_t)> rowOf;
+        // Puts the texts into the columns "Состояние" and "Последний прием" of the device's
+        // row, when it has one.
+        std::function<void(std::uint32_t device, const QString& state, const QString& time)>
+            writeRow;
         // The listener while it runs; none when it never started.
         std::function<TListenProc*()> listener;
     };

@@ -13,7 +13,7 @@ namespace {
 TEST(AboutFormTest, ShowsTheVersionAndOpensBothLinks)
 {
     platform::RecordingShellOpen shell;
-    TAboutForm form(1, 0, 1, shell);
+    TAboutForm form({ 1, 0, 1 }, shell);
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("О программе"));
     EXPECT_EQ(form.VersionLabel->text(), QStringLiteral("Версия 1.0.1"));
@@ -28,7 +28,7 @@ TEST(AboutFormTest, ShowsTheVersionAndOpensBothLinks)
 TEST(AboutFormTest, HoverTurnsALinkBlueAndUnderlinedUntilTheMouseLeaves)
 {
     platform::RecordingShellOpen shell;
-    TAboutForm form(1, 0, 1, shell);
+    TAboutForm form({ 1, 0, 1 }, shell);
     for (QLabel* link : { form.KsLabel, form.EM1Label }) {
         QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
         QCoreApplication::sendEvent(link, &enter);
@@ -45,7 +45,7 @@ TEST(AboutFormTest, EnterEscAndOkCloseIt)
 {
     platform::RecordingShellOpen shell;
     for (int key : { int(Qt::Key_Return), int(Qt::Key_Escape), 0 }) {
-        TAboutForm form(2, 5, 0, shell);
+        TAboutForm form({ 2, 5, 0 }, shell);
         form.show();
         if (key)
             QTest::keyClick(&form, static_cast<Qt::Key>(key));

@@ -34,8 +34,12 @@ protected:
     {
         auto created = std::make_unique<UploadRunner>(
             UploadRunner::Form { &window, &button,
-                [this](
-                    std::uint32_t number) { return rows.count(number) ? rows[number] : nullptr; },
+                [this](std::uint32_t number, const QString& state, const QString& time) {
+                    if (rows.count(number)) {
+                        rows[number]->setText(2, state);
+                        rows[number]->setText(3, time);
+                    }
+                },
                 [] { return nullptr; } },
             registry, UploadTarget { dataFolder, "127.0.0.1", port });
         created->showResult = [this](TSendStatus result) { results.push_back(result); };
