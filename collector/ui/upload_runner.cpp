@@ -3,11 +3,17 @@
 #include "collector/core/event_time.h"
 #include "collector/ui/device_row_texts.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
+#include <thread>
 
 namespace brisco {
+
+namespace {
+    constexpr std::chrono::milliseconds ClosingPoll { 5 };
+}
 
 void ShowUploadResult(QWidget* parent, TSendStatus result)
 {
@@ -29,7 +35,16 @@ UploadRunner::UploadRunner(Form form, DeviceRegistry& registry, UploadTarget tar
 
 UploadRunner::~UploadRunner()
 {
-    stopAndWait();
+    if (!SendToServer)
+        return;
+    closed_ = true;
+    SendToServer->stop();
+    // Deleting a pending blocking call releases the thread that waits for it.
+    while (!ended_) {
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+        std::this_thread::sleep_for(ClosingPoll);
+    }
+    SendToServer->join();
 }
 
 void UploadRunner::btnSendToServerClick()
@@ -39,12 +54,15 @@ void UploadRunner::btnSendToServerClick()
     form_.btnSendToServer->setEnabled(false);
     if (TListenProc* listener = form_.listener())
         listener->pause();
+    ended_ = false;
     SendToServer = std::make_unique<TSendToServer>(registry_, target_, *this, timeouts);
     SendToServer->start();
 }
 
 void UploadRunner::ShowSendStatus(std::uint32_t device, TSendStatus status)
 {
+    if (closed_)
+        return;
     QMetaObject::invokeMethod(
         this,
         [this, device, status] {
@@ -56,6 +74,7 @@ void UploadRunner::ShowSendStatus(std::uint32_t device, TSendStatus status)
 
 void UploadRunner::SendFinished()
 {
+    ended_ = true;
     QMetaObject::invokeMethod(
         this, [this] { finish(); }, Qt::QueuedConnection);
 }

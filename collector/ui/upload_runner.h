@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -33,7 +34,8 @@ public:
     };
 
     UploadRunner(Form form, DeviceRegistry& registry, UploadTarget target);
-    // Stops a running upload and waits for it.
+    // Stops a running upload and waits for it without running events: a status call still
+    // waiting for the main thread is dropped.
     ~UploadRunner() override;
 
     void btnSendToServerClick();
@@ -58,6 +60,8 @@ private:
     const UploadTarget target_;
     std::unique_ptr<TSendToServer> SendToServer;
     QEventLoop* waitLoop_ = nullptr;
+    std::atomic<bool> closed_ { false };
+    std::atomic<bool> ended_ { false };
 };
 
 // The closing message box of an upload run.

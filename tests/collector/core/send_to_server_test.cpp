@@ -294,4 +294,16 @@ TEST_F(UploadTest, ServerNamedByHostName)
     EXPECT_FALSE(fs::exists(path));
 }
 
+TEST_F(UploadTest, ReadOnlyFilesStayAndFoldersCannotBeOpened)
+{
+    const std::string readOnly = deviceFile(11, "00011-010126.bin", "abc");
+    ASSERT_TRUE(platform::setReadOnly(readOnly, true));
+    fs::create_directories(deviceFolderPath(dataFolder(), 12) + "/00012-010126.bin");
+    EXPECT_EQ(run({ 11, 12 }), SendDone);
+    // Accepted, but Windows does not delete a read-only file: it goes again with the next run.
+    EXPECT_EQ(link.shownFor(11), (std::vector { SendInProgress, SendDone }));
+    EXPECT_TRUE(fs::exists(readOnly));
+    EXPECT_EQ(link.shownFor(12), (std::vector { SendInProgress, SendFileOpenError }));
+}
+
 } // namespace

@@ -124,4 +124,21 @@ TEST_F(UploadRunnerTest, ClosingStopsAfterTheCurrentFileWithoutAMessage)
     EXPECT_EQ(rows[2]->text(2), QStringLiteral("Прибор не обнаружен"));
 }
 
+TEST_F(UploadRunnerTest, DestroyedDuringAnUploadWithoutEventsStillEnds)
+{
+    TestUploadServer server;
+    server.answer(TestUploadServer::Answer::Slow, TestUploadServer::Answer::Accept,
+        std::chrono::milliseconds(1500));
+    const std::string file = dayFile(1, "00001-010126.bin");
+    auto upload = runner(server.port());
+    upload->btnSendToServerClick();
+    QTest::qWait(200);
+    QElapsedTimer waited;
+    waited.start();
+    upload.reset();
+    EXPECT_LT(waited.elapsed(), 1000);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
 } // namespace
