@@ -101,22 +101,24 @@ std::vector<TestUploadServer::Upload> TestUploadServer::uploads() const
 
 void TestUploadServer::serve()
 {
-    while (!stopping_) {
+    while (!stopping_ && listener_ >= 0) {
         pollfd entry { listener_, POLLIN, 0 };
         if (::poll(&entry, 1, PollSliceMs) <= 0)
             continue;
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
+        {
+            std::lock_guard lock(mutex_);
+            if (++connections_ == connectionLimit_) {
+                // Closed before this connection is answered, so the client's next connect,
+                // which follows the answer, is refused.
+                ::close(listener_);
+                listener_ = -1;
+            }
+        }
         serveConnection(fd);
         ::close(fd);
-        std::lock_guard lock(mutex_);
-        if (++connections_ == connectionLimit_) {
-            // A closed listener makes every later connect fail at once.
-            ::close(listener_);
-            listener_ = -1;
-            return;
-        }
     }
 }
 
