@@ -1,6 +1,6 @@
 // Times one refresh of the device list window and one rebuild of the device list from database
-// files, for 1,000 and 10,000 devices, and prints the figures and their ratios. Growth no worse than
-// n log n keeps the ratio for ten times the devices near 10 to 13.
+// files, for 1,000 and 10,000 devices, and prints the figures and their ratios. Growth no worse
+// than n log n keeps the ratio for ten times the devices near 10 to 13.
 #include "collector/ui/briscoform.h"
 
 #include <QApplication>
@@ -31,8 +31,8 @@ fs::path makeProgramFolder(int devices)
     const fs::path folder = mkdtemp(pattern.data());
     fs::create_directories(folder / "DBF");
     for (int first = 1; first <= devices; first += DevicesPerFile) {
-        std::ofstream file(folder / "DBF" / ("fleet" + std::to_string(first) + ".nvx"),
-            std::ios::binary);
+        std::ofstream file(
+            folder / "DBF" / ("fleet" + std::to_string(first) + ".nvx"), std::ios::binary);
         file << "Norvex database 1.3\r\n" << DevicesPerFile << " records\r\n";
         for (int number = first; number < first + DevicesPerFile && number <= devices; ++number) {
             char line[160];
@@ -47,16 +47,15 @@ fs::path makeProgramFolder(int devices)
 }
 
 // The fastest of a few runs of work, each after an untimed prepare.
-template <typename Prepare, typename Work>
-double fastestMs(Prepare prepare, Work work)
+template <typename Prepare, typename Work> double fastestMs(Prepare prepare, Work work)
 {
     double best = 1e300;
     for (int i = 0; i < Repeats; ++i) {
         prepare();
         const auto start = Clock::now();
         work();
-        best = std::min(best,
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return best;
 }

@@ -35,6 +35,9 @@ namespace {
             QStringLiteral("Не все приборы передали данные.\nВы действительно хотите выйти?"),
             QMessageBox::Yes | QMessageBox::No, parent);
         box.setDefaultButton(QMessageBox::Yes);
+        // As a Russian system labels them.
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
         return box.exec() == QMessageBox::Yes;
     }
 }
@@ -237,16 +240,18 @@ bool TBriscoForm::HasListItem(const TGSMEntry& entry) const
 void TBriscoForm::AddNewItems()
 {
     std::vector<DeviceRow> added;
-    // Only the main thread replaces the list: it walks it without the lock, but reads the fields
-    // that connection threads write under it.
+    // Only the main thread replaces the list and sets names: it walks the list without the lock.
+    // The state, which connection threads write, is read under it; without the lock the row waits
+    // for the next refresh to show it.
     for (const auto& listed : core_->registry().current()) {
         if (HasListItem(*listed))
             continue;
         const auto entry = core_->registry().findDevice(listed->number);
-        const TGSMEntry& shown = entry ? *entry : *listed;
-        added.push_back({ shown.number,
-            { RowCaption(shown), NothingReceivedText, StateText(shown.state), NotKnownText },
-            { shown.number, entry ? std::optional(entry->state) : std::nullopt } });
+        const auto state = entry ? std::optional(entry->state) : std::nullopt;
+        added.push_back({ listed->number,
+            { RowCaption(*listed), NothingReceivedText, state ? StateText(*state) : QString(),
+                NotKnownText },
+            { listed->number, state } });
     }
     rows_->append(std::move(added));
 }

@@ -3,9 +3,12 @@
 #include "collector/ui/timer_switch.h"
 #include "tests/support/common/temp_dir.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
@@ -21,13 +24,15 @@ class BriscoFormTest : public testing::Test {
 protected:
     void SetUp() override { fs::create_directories(folder_ + "DBF"); }
 
-    TBriscoForm& open()
+    // Without a stand-in the real question box asks.
+    TBriscoForm& open(bool standInQuestion = true)
     {
         form_ = std::make_unique<TBriscoForm>(folder_);
-        form_->askQuitUnfinished = [this] {
-            ++questions_;
-            return quitAnswer_;
-        };
+        if (standInQuestion)
+            form_->askQuitUnfinished = [this] {
+                ++questions_;
+                return quitAnswer_;
+            };
         form_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
         return *form_;
@@ -100,6 +105,37 @@ TEST_F(BriscoFormTest, TheFirstTickFillsTheRowsInNumberOrder)
     writeDevices("more.nvx", { "00001" });
     form.DirTimerTimer();
     EXPECT_EQ(captions(), (QStringList { "42", "КАМАЗ", "1" }));
+
+    // After the vehicle-name dialog: names reloaded, captions at once.
+    writeFile(folder_ + "CarsList.ini", "[42]\r\nModel=\xcc\xc0\xc7\r\n[300]\r\nModel=\r\n");
+    form.core().LoadVehicleNames();
+    form.UpdateItemCaptions();
+    EXPECT_EQ(captions(), (QStringList { "МАЗ", "300", "1" }));
+}
+
+TEST_F(BriscoFormTest, ARebuildWithoutTheListLockIsTriedAgain)
+{
+    writeDevices("fleet.nvx", { "00001" });
+    TBriscoForm& form = open();
+    form.DirTimer->stop();
+    std::atomic<bool> held { false };
+    std::atomic<bool> release { false };
+    std::thread holder([&] {
+        brisco::DeviceListGuard guard(form.core().registry().lock());
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    brisco::SwitchTimerOn(*form.DirTimer);
+    form.DirTimerTimer();
+    EXPECT_TRUE(form.DirTimer->isActive());
+    EXPECT_EQ(form.rows().rowCount(), 0);
+    release = true;
+    holder.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.rows().rowCount() == 1; }, 1500));
+    EXPECT_FALSE(form.DirTimer->isActive());
 }
 
 TEST_F(BriscoFormTest, ANewDatabaseFileIsKnownSoonAfter)
@@ -193,6 +229,29 @@ TEST_F(BriscoFormTest, ClosingAsksOnlyWhileADeviceIsUnfinished)
     form.mnExit->trigger();
     EXPECT_EQ(questions_, 2);
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(BriscoFormTest, TheCloseQuestionAsksYesOrNo)
+{
+    writeDevices("fleet.nvx", { "00001" });
+    TBriscoForm& form = open(false);
+    form.DirTimerTimer();
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        asked = true;
+        EXPECT_EQ(box->windowTitle(), "Brisco");
+        EXPECT_EQ(box->text(), "Не все приборы передали данные.\nВы действительно хотите выйти?");
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+        box->grab().save("/tmp/brisco_close_question.png");
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(BriscoFormTest, FirstStartPlacesTheWindowFromTheDefaults)
