@@ -102,43 +102,34 @@ TEST_F(UploadRunnerTest, NoServerEndsWithTheConnectionMessage)
     EXPECT_EQ(rows[2]->text(2), QStringLiteral("Прибор не обнаружен"));
 }
 
-TEST_F(UploadRunnerTest, ClosingStopsAfterTheCurrentFileWithoutAMessage)
+// Closing waits for the thread while events go on; destroying the runner waits without them.
+TEST_F(UploadRunnerTest, ClosingOrDestroyingStopsAfterTheCurrentFileWithoutAMessage)
 {
-    TestUploadServer server;
-    server.answer(TestUploadServer::Answer::Slow, TestUploadServer::Answer::Accept,
-        std::chrono::milliseconds(1500));
-    const std::string first = dayFile(1, "00001-010126.bin");
-    const std::string second = dayFile(2, "00002-010126.bin");
-    auto upload = runner(server.port());
-    upload->btnSendToServerClick();
-    QTest::qWait(200);
-    QElapsedTimer waited;
-    waited.start();
-    upload->stopAndWait();
-    EXPECT_LT(waited.elapsed(), 1000);
-    EXPECT_FALSE(upload->running());
-    EXPECT_TRUE(results.empty());
-    EXPECT_TRUE(std::filesystem::exists(first));
-    EXPECT_TRUE(std::filesystem::exists(second));
-    EXPECT_EQ(rows[1]->text(2), QStringLiteral("Ошибка при отправке"));
-    EXPECT_EQ(rows[2]->text(2), QStringLiteral("Прибор не обнаружен"));
-}
-
-TEST_F(UploadRunnerTest, DestroyedDuringAnUploadWithoutEventsStillEnds)
-{
-    TestUploadServer server;
-    server.answer(TestUploadServer::Answer::Slow, TestUploadServer::Answer::Accept,
-        std::chrono::milliseconds(1500));
-    const std::string file = dayFile(1, "00001-010126.bin");
-    auto upload = runner(server.port());
-    upload->btnSendToServerClick();
-    QTest::qWait(200);
-    QElapsedTimer waited;
-    waited.start();
-    upload.reset();
-    EXPECT_LT(waited.elapsed(), 1000);
-    EXPECT_TRUE(results.empty());
-    EXPECT_TRUE(std::filesystem::exists(file));
+    for (const bool destroy : { false, true }) {
+        TestUploadServer server;
+        server.answer(TestUploadServer::Answer::Slow, TestUploadServer::Answer::Accept,
+            std::chrono::milliseconds(1500));
+        const std::string first = dayFile(1, "00001-010126.bin");
+        const std::string second = dayFile(2, "00002-010126.bin");
+        auto upload = runner(server.port());
+        upload->btnSendToServerClick();
+        QTest::qWait(200);
+        QElapsedTimer waited;
+        waited.start();
+        if (destroy)
+            upload.reset();
+        else
+            upload->stopAndWait();
+        EXPECT_LT(waited.elapsed(), 1000) << destroy;
+        EXPECT_TRUE(!upload || !upload->running());
+        EXPECT_TRUE(results.empty()) << destroy;
+        EXPECT_TRUE(std::filesystem::exists(first));
+        EXPECT_TRUE(std::filesystem::exists(second));
+        EXPECT_EQ(rows[2]->text(2), QStringLiteral("Прибор не обнаружен"));
+        if (!destroy) {
+            EXPECT_EQ(rows[1]->text(2), QStringLiteral("Ошибка при отправке"));
+        }
+    }
 }
 
 } // namespace
