@@ -17,6 +17,9 @@ class QPushButton;
 
 namespace brisco {
 
+class TAboutForm;
+class TConfForm;
+
 // Brisco's one main window: the device list, the exit and upload buttons, the menu, and the core
 // with the settings, the device registry and the worker threads.
 class TBriscoForm final : public QMainWindow {
@@ -56,8 +59,8 @@ public:
     UploadRunner& upload() { return *upload_; }
     // Opens the about box's links; tests replace it.
     std::unique_ptr<platform::ShellOpen> shellOpen;
-    class TConfForm* ConfForm = nullptr;
-    class TAboutForm* AboutForm = nullptr;
+    TConfForm* ConfForm = nullptr;
+    TAboutForm* AboutForm = nullptr;
 
     // The window's place, size and column widths in the terms of VISUAL/Main.
     WindowGeometry currentGeometry() const;
