@@ -264,8 +264,6 @@ protected:
     virtual void DetectDevice();
 
 private:
-    friend class ReadAllSequence;
-
     // One digital input's controls, n = 1 to 4.
     struct InputRow {
         QComboBox* inputBox;
@@ -309,6 +307,9 @@ private:
     void connectHandlers();
     void bindTypingRules();
     void centreOnScreen();
+
+    // The read-all's steps work on the link and the fields below.
+    friend class ReadAllSequence;
 
     FormServices services_;
 
