@@ -83,6 +83,7 @@ public:
     void ApplyControlPointRecord(int n, std::string_view record);
     void PadMinuteFractions();
     void DefaultInputModes();
+
     // SERIALList: the records of the configured devices, released when the window is destroyed.
     SERIALList* deviceRecords() { return DeviceRecords.get(); }
 
