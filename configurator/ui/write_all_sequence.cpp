@@ -280,15 +280,7 @@ void WriteAllSequence::sendInput(int input, std::uint32_t analogWord)
     controls.analogWrite = (input == 1 ? f.AnalogWrite1 : f.AnalogWrite2)->isChecked();
     controls.analogMethodItem = f.AnalogMethod->currentIndex();
 
-    link_.FormatCommand("GSM_SET_SMS,%d,", input);
-    link_.AppendCommandBytes(BuildInputRecord(input, controls, analogWord));
-    link_.AppendCommandBytes("$");
-    const auto answer = exchange(6, DefaultFailure);
-    if (!answer)
-        return;
-    if (*answer == SetOk)
-        f.showText(shownAnswer(*answer));
-    else
+    if (sendRecord("GSM_SET_SMS,", input, BuildInputRecord(input, controls, analogWord)) == false)
         f.services_.sound.beep(RefusedInputBeepHz, RefusedInputBeepMs);
 }
 
@@ -335,16 +327,25 @@ void WriteAllSequence::sendControlPoint(int point)
         record = BuildControlPointRecord(controls);
     }
 
-    link_.FormatCommand("GSM_SET_CPOINT%d,", point);
+    if (sendRecord("GSM_SET_CPOINT", point, record) == false)
+        form_.showErrorText(refusals[point - 1]);
+}
+
+// Head, number and ",", the record's raw bytes and "$". None after the last failed attempt;
+// otherwise whether the device took the record, which is then shown. A refusal is not retried.
+std::optional<bool> WriteAllSequence::sendRecord(
+    const char* head, int number, const std::string& record)
+{
+    link_.FormatCommand("%s%d,", head, number);
     link_.AppendCommandBytes(record);
     link_.AppendCommandBytes("$");
     const auto answer = exchange(6, DefaultFailure);
     if (!answer)
-        return;
-    if (*answer == SetOk)
-        form_.showText(shownAnswer(*answer));
-    else
-        form_.showErrorText(refusals[point - 1]);
+        return std::nullopt;
+    if (*answer != SetOk)
+        return false;
+    form_.showText(shownAnswer(*answer));
+    return true;
 }
 
 bool WriteAllSequence::sendCounterPeriod()

@@ -37,6 +37,7 @@ private:
     bool sendDeviceSteps(const WriteAllCommands& commands);
     void sendInput(int input, std::uint32_t analogWord);
     void sendControlPoint(int point);
+    std::optional<bool> sendRecord(const char* head, int number, const std::string& record);
     bool sendCounterPeriod();
     bool sendShowingAnswer(const std::string& command);
     void storeAndSave();

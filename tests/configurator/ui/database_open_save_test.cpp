@@ -5,26 +5,16 @@
 #include "platform/file_access.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
 using tarnel::SERIALList;
 using tarnel::VeskField;
+using testing_support::readFile;
+using testing_support::writeFile;
 
 const std::string TwoRecords = "Norvex database 1.3\r\n2 records\r\n00011:\tPASSWORD=Eleven11;\r\n"
                                "00012:\tPASSWORD=Twelve12;\tPIN=1234\r\n";
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
 
 std::vector<std::int32_t> numbers(const SERIALList& list)
 {

@@ -3,17 +3,11 @@
 #include "tests/support/common/screenshot.h"
 
 #include <QTest>
-#include <fstream>
 
 namespace {
 
 using tarnel_testing::WriteAllTest;
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
+using testing_support::readFile;
 
 void retype(QLineEdit* field, const QString& text)
 {

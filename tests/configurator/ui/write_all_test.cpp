@@ -3,7 +3,6 @@
 
 #include <QSignalSpy>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -11,16 +10,11 @@ using tarnel::StatusColor;
 using tarnel_testing::hexBytes;
 using tarnel_testing::inputRecord;
 using tarnel_testing::WriteAllTest;
+using testing_support::readFile;
 using Commands = std::vector<std::string>;
 
 const std::string Done = "Данные успешно записаны в устройство";
 const std::string Default = "Ошибка отправки данных устройству";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
 
 const Commands EchoCommands = { "DHCP=1;$", "AUTH=0;$", "WFPOINT=NorvexNet;$", "WKEY=0:;$",
     "DEVMAC=00 50 25 fe a0 72;$", "SERPORT=5000;$", "SERIP=192.168.0.10;$" };
@@ -392,11 +386,11 @@ TEST_F(WriteAllTest, TextsThatWouldBreakACommandAreRefusedBeforeTheLinkOpens)
 
 TEST_F(WriteAllTest, WritingTheSameDeviceTwiceKeepsOneRecordInItsFirstPlace)
 {
-    std::ofstream(databasePath().toStdString(), std::ios::binary)
-        << "Norvex database 1.3\r\n3 records\r\n"
-           "00005:\tPASSWORD=Five5555;\r\n"
-           "00001:\tPASSWORD=OldPass1;\tTELNUM=+7900;\tPIN=1234;\tAPNAPN=internet;\tUSSD=*100#\r\n"
-           "00007:\tPASSWORD=Seven777;\r\n";
+    testing_support::writeFile(databasePath().toStdString(),
+        "Norvex database 1.3\r\n3 records\r\n"
+        "00005:\tPASSWORD=Five5555;\r\n"
+        "00001:\tPASSWORD=OldPass1;\tTELNUM=+7900;\tPIN=1234;\tAPNAPN=internet;\tUSSD=*100#\r\n"
+        "00007:\tPASSWORD=Seven777;\r\n");
     form.OpenLastClick();
     ASSERT_EQ(form.deviceRecords()->count(), 3u);
 
