@@ -4,6 +4,8 @@
 #include "platform/exception.h"
 #include "platform/file_access.h"
 
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 namespace {
@@ -60,6 +62,35 @@ TEST_F(DatabaseTest, DialogsAreQtsOwnWithTheDatabaseFilter)
     EXPECT_EQ(form->OpenDialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(form->SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_TRUE(form->SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+// Qt's own dialog in its own loop, as the user meets it.
+TEST_F(DatabaseTest, RealDialogsTakeTheTypedNameAndKeepItOverACancel)
+{
+    writeFile(dir.file("old.nvx"), "old");
+    tarnel::ModalFileDialogRunner runner;
+    for (const auto mode : { QFileDialog::AcceptOpen, QFileDialog::AcceptSave }) {
+        tarnel::DatabaseFileDialog dialog(nullptr, mode);
+        for (const std::string name : { "typed", "old.nvx" }) {
+            QTimer::singleShot(0, &dialog, [&] {
+                auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+                edit->setText(path(name));
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            // Any question box left open would hold the test: it is closed, and the name then
+            // not taken.
+            QTimer::singleShot(5000, [] {
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close();
+            });
+            dialog.Execute(runner);
+            EXPECT_EQ(dialog.fileName(), path(name)) << mode;
+        }
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+        dialog.Execute(runner);
+        EXPECT_EQ(dialog.fileName(), path("old.nvx"));
+    }
+    EXPECT_EQ(readFile(dir.file("old.nvx")), "old");
 }
 
 TEST_F(DatabaseTest, OpeningAChosenFile)
