@@ -29,11 +29,6 @@ namespace {
         return QFile::encodeName(path).toStdString();
     }
 
-    QString utf8(std::string_view text)
-    {
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
-    }
-
 } // namespace
 
 void TGpsConfForm::setUpDatabaseAndWrite()
@@ -90,17 +85,17 @@ namespace {
             ClearDeviceRecords(*form.deviceRecords());
             break;
         case LoadResult::OpenFailed:
-            form.showText(utf8(LoadResultText(result)));
+            form.showText(QString::fromUtf8(LoadResultText(result)));
             form.DbFileName->clear();
             break;
         case LoadResult::CountUnreadable:
         case LoadResult::HeaderUnreadable:
-            form.showText(utf8(LoadResultText(result)));
+            form.showText(QString::fromUtf8(LoadResultText(result)));
             if (badFile == BadFileCaption::Blank)
                 form.DbFileName->clear();
             break;
         case LoadResult::NoPath:
-            form.showText(utf8(LoadResultText(result)));
+            form.showText(QString::fromUtf8(LoadResultText(result)));
             break;
         }
     }

@@ -39,11 +39,6 @@ namespace {
         return platform::StrToInt(field->text().toStdString());
     }
 
-    QString utf8(std::string_view text)
-    {
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
-    }
-
     // A check box or radio button sent as its device flag: 0 when checked.
     int flagOf(const QAbstractButton* button)
     {
@@ -190,13 +185,13 @@ bool WriteAllSequence::sendEchoSteps(const WriteAllCommands& commands)
         const std::int32_t count = link_.commandBuffer().length - 1;
         std::array<char, TextAnswerSize> area {};
         if (!link_.ExchangeCommand(area, count, acceptComplete(), AnswerArea::Clear)) {
-            form_.showErrorText(utf8(step.failureText));
+            form_.showErrorText(QString::fromUtf8(step.failureText));
             return false;
         }
         const std::string echo(answerText(std::span<const char>(area.data(), count)));
         const QString shown = platform::fromCp1251(step.carriesKey ? MaskWepKeyEcho(echo) : echo);
         if (std::string_view(area.data(), count) != link_.commandBuffer().text().substr(0, count)) {
-            form_.showErrorText(utf8(step.mismatchText) + shown);
+            form_.showErrorText(QString::fromUtf8(step.mismatchText) + shown);
             return false;
         }
         form_.showText(shown);
