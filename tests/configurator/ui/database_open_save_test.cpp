@@ -79,7 +79,7 @@ TEST_F(DatabaseTest, RealDialogsTakeTheTypedNameAndKeepItOverACancel)
             });
             // Any question box left open would hold the test: it is closed, and the name then
             // not taken.
-            QTimer::singleShot(5000, [] {
+            QTimer::singleShot(5000, &dialog, [] {
                 if (QWidget* modal = QApplication::activeModalWidget())
                     modal->close();
             });
