@@ -69,12 +69,10 @@ void TGpsConfForm::chooseDatabase(DatabaseFileDialog& dialog)
 
 namespace {
 
-    enum class BadFileCaption { Keep, Blank };
-
     // What the load leaves in the status line, the list and the caption. A file that exists but
     // cannot be read is no new file, and a caption left blank makes the next save ask for a file
     // rather than replace one whose records were never read.
-    void applyLoadResult(TGpsConfForm& form, LoadResult result, BadFileCaption badFile)
+    void applyLoadResult(TGpsConfForm& form, LoadResult result)
     {
         switch (result) {
         case LoadResult::Loaded:
@@ -85,14 +83,10 @@ namespace {
             ClearDeviceRecords(*form.deviceRecords());
             break;
         case LoadResult::OpenFailed:
-            form.showText(QString::fromUtf8(LoadResultText(result)));
-            form.DbFileName->clear();
-            break;
         case LoadResult::CountUnreadable:
         case LoadResult::HeaderUnreadable:
             form.showText(QString::fromUtf8(LoadResultText(result)));
-            if (badFile == BadFileCaption::Blank)
-                form.DbFileName->clear();
+            form.DbFileName->clear();
             break;
         case LoadResult::NoPath:
             form.showText(QString::fromUtf8(LoadResultText(result)));
@@ -105,8 +99,7 @@ namespace {
 void TGpsConfForm::OpenClick()
 {
     ChooseDatabaseToOpen();
-    applyLoadResult(*this, LoadDeviceDatabase(fileSystemPath(DatabasePath), *DeviceRecords),
-        BadFileCaption::Blank);
+    applyLoadResult(*this, LoadDeviceDatabase(fileSystemPath(DatabasePath), *DeviceRecords));
 }
 
 void TGpsConfForm::OpenLastClick()
@@ -116,7 +109,7 @@ void TGpsConfForm::OpenLastClick()
     const LoadResult result = LoadDeviceDatabase(fileSystemPath(DatabasePath), *DeviceRecords);
     if (result == LoadResult::Loaded)
         DbFileName->setText(fileNameOf(DatabasePath));
-    applyLoadResult(*this, result, BadFileCaption::Keep);
+    applyLoadResult(*this, result);
 }
 
 void TGpsConfForm::SaveClick()

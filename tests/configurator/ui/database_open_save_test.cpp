@@ -221,6 +221,19 @@ TEST_F(StartUpTest, WithoutRememberedDatabaseTheUserChoosesOneWhileDetectionRuns
     EXPECT_EQ(counting.deviceRecords()->count(), 2u);
 }
 
+TEST_F(StartUpTest, DamagedFileChosenAtStartUpIsNotTakenAsTheCurrentFile)
+{
+    // Someone else's file picked by mistake must not be replaced by the next save.
+    const std::string foreign = "Old database\r\nkeep me\r\n";
+    writeFile(dir.file("other.nvx"), foreign);
+    dialogs.choose(path("other.nvx"));
+    start();
+    EXPECT_EQ(form->CommandInfo->text(), "Ошибка чтения заголовка");
+    EXPECT_EQ(form->DbFileName->text(), "");
+    form->SaveClick(); // asks for a file; the dialog is cancelled and takes its name again
+    EXPECT_EQ(dialogs.shown.back().mode, QFileDialog::AcceptSave);
+}
+
 TEST_F(DatabaseTest, SavingTheList)
 {
     start();
