@@ -29,6 +29,12 @@ namespace {
         return withoutTrailingBlanks(std::string(bytes, ::strnlen(bytes, PasswordLength)));
     }
 
+    bool isFolder(const std::string& path)
+    {
+        struct stat st { };
+        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
     bool ensureFolder(const std::string& path, bool withParents)
     {
         struct stat st { };
@@ -41,18 +47,19 @@ namespace {
         return !error;
     }
 
-    // The first 8 bytes of password.txt, filled up with blanks; empty when it does not open.
+    // The first 8 bytes of password.txt, filled up with blanks; empty when it does not open (a
+    // folder of that name opens on Linux, but cannot be read).
     std::string readStoredPassword(const std::string& path)
     {
         const platform::FileHandle file = platform::openForReading(path);
-        struct stat st { };
-        if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)
-            || !platform::lockShared(file))
+        if (!file || !platform::lockShared(file))
             return {};
         char bytes[PasswordLength];
         std::size_t count = 0;
         while (count < PasswordLength) {
             const ssize_t got = ::read(file.get(), bytes + count, PasswordLength - count);
+            if (got < 0 && count == 0)
+                return {};
             if (got <= 0)
                 break;
             count += static_cast<std::size_t>(got);
@@ -93,8 +100,12 @@ namespace {
 
 bool CheckDevicePassword(const ListenerContext& context, const TConnVars& conn)
 {
-    if (!ensureFolder(context.dataFolder, true)
-        || !ensureFolder(deviceFolderPath(context.dataFolder, conn.deviceNumber), false))
+    // The device folder lies inside a data folder that ends in a separator, so once it exists
+    // the data folder needs no look of its own.
+    const std::string folder = deviceFolderPath(context.dataFolder, conn.deviceNumber);
+    const bool inside = !context.dataFolder.empty() && context.dataFolder.back() == '/';
+    if (!(inside && isFolder(folder))
+        && (!ensureFolder(context.dataFolder, true) || !ensureFolder(folder, false)))
         return false;
 
     const std::string path = passwordFilePath(context.dataFolder, conn.deviceNumber);
