@@ -1,11 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brisco {
@@ -37,15 +39,40 @@ struct TGSMEntry {
 using DeviceList = std::vector<std::unique_ptr<TGSMEntry>>;
 
 // "BriscoGsmMutex": guards which list is current and every use of its entries off the main thread.
+// Recursive, every wait bounded. Built on a mutex and a condition variable rather than
+// std::recursive_timed_mutex, whose timed wait (pthread_mutex_clocklock) ThreadSanitizer does not
+// see, so that it would report every use of the list as a race.
 class DeviceListLock {
 public:
     static constexpr std::chrono::milliseconds MaxWait { 1000 };
 
-    bool lock() { return mutex_.try_lock_for(MaxWait); }
-    void unlock() { mutex_.unlock(); }
+    bool lock()
+    {
+        const auto self = std::this_thread::get_id();
+        std::unique_lock guard(mutex_);
+        if (depth_ > 0 && owner_ == self) {
+            ++depth_;
+            return true;
+        }
+        if (!released_.wait_for(guard, MaxWait, [this] { return depth_ == 0; }))
+            return false;
+        owner_ = self;
+        depth_ = 1;
+        return true;
+    }
+
+    void unlock()
+    {
+        std::lock_guard guard(mutex_);
+        if (--depth_ == 0)
+            released_.notify_one();
+    }
 
 private:
-    std::recursive_timed_mutex mutex_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::thread::id owner_;
+    unsigned depth_ = 0;
 };
 
 // Holds the lock for a scope when it could be had within the bounded wait.
