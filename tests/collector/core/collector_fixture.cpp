@@ -4,9 +4,28 @@
 
 #include <algorithm>
 #include <chrono>
+#include <latch>
 #include <thread>
 
 namespace collector_tests {
+
+ListLockHolder::ListLockHolder(brisco::DeviceListLock& lock)
+{
+    std::latch held(1);
+    thread_ = std::thread([&] {
+        brisco::DeviceListGuard guard(lock);
+        held.count_down();
+        release_.wait(false);
+    });
+    held.wait();
+}
+
+ListLockHolder::~ListLockHolder()
+{
+    release_ = true;
+    release_.notify_one();
+    thread_.join();
+}
 
 void CollectorFixture::registerDevices(
     const std::vector<std::pair<std::uint32_t, std::string>>& devices)
