@@ -1,7 +1,9 @@
 #include "platform/file_access.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,17 +13,75 @@ namespace platform {
 
 namespace {
     constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+    bool writeAll(int fd, std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    // Renaming over a symbolic link would replace the link instead of the file it names.
+    std::filesystem::path resolvedTarget(const std::string& path)
+    {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real)
+            return std::filesystem::absolute(path);
+        std::filesystem::path result(real);
+        std::free(real);
+        return result;
+    }
+
+    // Makes the rename itself survive a crash; where the folder cannot be synced the data is
+    // still complete, so this is best effort.
+    void syncFolder(const std::filesystem::path& folder)
+    {
+        FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (handle)
+            ::fsync(handle.get());
+    }
+
+    // Writes a complete new file beside target, then puts it in place: rename replaces what is
+    // there, link refuses to.
+    bool putInPlace(
+        const std::filesystem::path& target, std::string_view bytes, mode_t mode, bool replace)
+    {
+        // A fixed ending, so a half-written file never looks like a database to a folder scan.
+        std::string temporary
+            = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX.tmp")).string();
+        FileHandle file(::mkostemps(temporary.data(), 4, O_CLOEXEC));
+        if (!file)
+            return false;
+        const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes)
+            && ::fsync(file.get()) == 0 && file.close()
+            && (replace ? ::rename(temporary.c_str(), target.c_str())
+                        : ::link(temporary.c_str(), target.c_str()))
+                == 0;
+        const int error = errno;
+        if (!written || !replace)
+            ::unlink(temporary.c_str());
+        errno = error;
+        if (written)
+            syncFolder(target.parent_path());
+        return written;
+    }
 }
 
 bool isReadOnly(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & WriteBits) == 0;
 }
 
 bool setReadOnly(const std::string& path, bool readOnly)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0)
         return false;
     mode_t mode = st.st_mode & 07777;
@@ -78,6 +138,45 @@ bool lockExclusive(const FileHandle& file)
 bool lockShared(const FileHandle& file)
 {
     return file && ::flock(file.get(), LOCK_SH | LOCK_NB) == 0;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path)
+{
+    const FileHandle file = openForReading(path);
+    if (!file)
+        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool replaceFile(const std::string& path, std::string_view bytes, mode_t newMode)
+{
+    const std::filesystem::path target = resolvedTarget(path);
+    mode_t mode = newMode;
+    struct stat st { };
+    if (::stat(target.c_str(), &st) == 0) {
+        if ((st.st_mode & WriteBits) == 0) {
+            errno = EACCES;
+            return false;
+        }
+        mode = st.st_mode & 07777;
+    }
+    return putInPlace(target, bytes, mode, true);
+}
+
+bool createFile(const std::string& path, std::string_view bytes, mode_t mode)
+{
+    return putInPlace(std::filesystem::absolute(path), bytes, mode, false);
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace platform {
@@ -42,5 +44,17 @@ FileHandle openForWriting(const std::string& path, int flags, mode_t mode = 0644
 // waiting; false when another open file holds a conflicting one.
 bool lockExclusive(const FileHandle& file);
 bool lockShared(const FileHandle& file);
+
+// The whole file; an empty text for a missing file, nullopt when it exists but cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+// Writes a new file in the same folder and renames it over path, so that nobody ever finds a half
+// file; keeps an existing file's permission bits (new files get newMode). Refuses a read-only file
+// like openForWriting. False on any failure, path then untouched.
+bool replaceFile(const std::string& path, std::string_view bytes, mode_t newMode = 0644);
+
+// Creates path whole or not at all, with the given mode; false (EEXIST) when it exists already,
+// also when another process created it a moment earlier.
+bool createFile(const std::string& path, std::string_view bytes, mode_t mode);
 
 } // namespace platform

@@ -9,13 +9,17 @@ namespace platform {
 // An INI file in the manner of the Windows profile functions. Every call reads the file afresh and
 // every write reaches the disk at once. Names match without regard to case; the first of duplicate
 // keys wins; values are trimmed of blanks and of one pair of enclosing quotes. Texts are the file's
-// own bytes (Windows-1251). Lines end in CR LF.
+// own bytes (Windows-1251). Lines end in CR LF (LF alone is read too). A missing or unreadable file
+// reads as an empty one; the first write creates it. A write changes only its own line, or adds
+// one, so the rest of the file stays byte for byte; the file is replaced whole through a new file
+// and a rename, so nobody ever finds half of it.
 class ProfileFile {
 public:
     explicit ProfileFile(std::string path);
 
     const std::string& path() const { return path_; }
 
+    // As the class library asks it: true only when the section holds at least one key.
     bool sectionExists(std::string_view section) const;
     bool valueExists(std::string_view section, std::string_view key) const;
 

@@ -39,17 +39,16 @@ struct TGSMEntry {
 using DeviceList = std::vector<std::unique_ptr<TGSMEntry>>;
 
 // "BriscoGsmMutex": guards which list is current and every use of its entries off the main thread.
-// Recursive, every wait bounded. Built on a mutex and a condition variable rather than
-// std::recursive_timed_mutex, whose timed wait (pthread_mutex_clocklock) ThreadSanitizer does not
-// see, so that it would report every use of the list as a race.
+// Recursive, and every wait is bounded. Built on a plain mutex and a condition variable rather than
+// std::recursive_timed_mutex, whose timed lock ThreadSanitizer does not follow.
 class DeviceListLock {
 public:
     static constexpr std::chrono::milliseconds MaxWait { 1000 };
 
     bool lock()
     {
-        const auto self = std::this_thread::get_id();
         std::unique_lock guard(mutex_);
+        const auto self = std::this_thread::get_id();
         if (depth_ > 0 && owner_ == self) {
             ++depth_;
             return true;
@@ -64,15 +63,17 @@ public:
     void unlock()
     {
         std::lock_guard guard(mutex_);
-        if (--depth_ == 0)
+        if (--depth_ == 0) {
+            owner_ = {};
             released_.notify_one();
+        }
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable released_;
     std::thread::id owner_;
-    unsigned depth_ = 0;
+    int depth_ = 0;
 };
 
 // Holds the lock for a scope when it could be had within the bounded wait.

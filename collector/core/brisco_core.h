@@ -1,0 +1,64 @@
+#pragma once
+
+#include "collector/core/device_registry.h"
+#include "collector/core/settings.h"
+#include "collector/core/window_link.h"
+#include "platform/dir_monitor.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace brisco {
+
+// What the main form owns besides its widgets: the folders, the COMMON settings, the device
+// registry and its lock, and the worker threads. Widget-free; worker threads reach the window only
+// through the WindowLink.
+class BriscoCore {
+public:
+    // The form's construction steps after its controls exist: folders, settings, folder monitor,
+    // listener. programFolder ends in "/".
+    BriscoCore(std::string programFolder, WindowLink& link);
+    // StopWorkers().
+    ~BriscoCore();
+    BriscoCore(const BriscoCore&) = delete;
+    BriscoCore& operator=(const BriscoCore&) = delete;
+
+    const std::string& ProgramFolder() const { return programFolder_; }
+    const std::string& DbfFolder() const { return dbfFolder_; }
+    // The COMMON values, fixed from construction on; worker threads read them without a lock.
+    const BriscoSettings& settings() const { return settings_; }
+    DeviceRegistry& registry() { return registry_; }
+    WindowLink& windowLink() { return link_; }
+    bool RebuildInProgress() const { return rebuildInProgress_; }
+
+    // Stops and joins every worker thread; afterwards none touches the registry or the window.
+    void StopWorkers();
+    void StopDirMonitor();
+
+    // Main thread. Builds the list from the database files, writes "Devices.txt", makes the list
+    // current carrying state and received bytes over, loads the vehicle names, then calls
+    // refreshDeviceView. False when the lock could not be had: the current list then stays.
+    bool RebuildDeviceList(const std::function<void()>& refreshDeviceView);
+    // Main thread; also after the vehicle-name dialog was closed with OK.
+    void LoadVehicleNames();
+    // True when every device is finished, the list is empty, or the lock could not be had.
+    bool AllDevicesFinished();
+
+private:
+    void StartDirMonitor();
+
+    const std::string programFolder_;
+    const std::string dbfFolder_;
+    WindowLink& link_;
+    DeviceRegistry registry_;
+    bool rebuildInProgress_ = false;
+    BriscoSettings settings_;
+    std::unique_ptr<platform::DirMonitor> dirMonitor_;
+    // LISTENER: the device listener (TListenProc) is owned here, started at the end of the
+    // constructor (StartListener) with settings().DataFolder, the low 16 bits of
+    // settings().DevicePort, registry() and windowLink(), and stopped and joined first in
+    // StopWorkers(). The upload thread joins the same way.
+};
+
+} // namespace brisco

@@ -1,0 +1,129 @@
+#include "platform/data_protection.h"
+
+#include "platform/file_access.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <sodium.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+    using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
+    constexpr auto Variant = sodium_base64_VARIANT_ORIGINAL;
+
+    // The key stays only as long as one call needs it.
+    struct KeyHolder {
+        Key bytes {};
+        ~KeyHolder() { sodium_memzero(bytes.data(), bytes.size()); }
+    };
+
+    bool loadKey(const std::string& path, Key& key)
+    {
+        std::optional<std::string> bytes = readWholeFile(path);
+        if (!bytes || bytes->size() != key.size())
+            return false;
+        std::copy(bytes->begin(), bytes->end(), key.begin());
+        sodium_memzero(bytes->data(), bytes->size());
+        return true;
+    }
+
+    // The key of this user, made when there is none. A key file that is not a key (damaged)
+    // opens nothing, so a new key replaces it.
+    bool loadOrCreateKey(const std::string& folder, const std::string& path, Key& key)
+    {
+        if (loadKey(path, key))
+            return true;
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error)
+            return false;
+        randombytes_buf(key.data(), key.size());
+        const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
+        if (createFile(path, bytes, 0600))
+            return true;
+        if (errno != EEXIST)
+            return false;
+        // Another run of ours made it a moment ago (use that one), or it is the damaged one.
+        return loadKey(path, key) || replaceFile(path, bytes, 0600);
+    }
+
+    std::optional<std::vector<unsigned char>> decodedBody(std::string_view text)
+    {
+        std::vector<unsigned char> bytes(text.size() / 4 * 3 + 3);
+        std::size_t size = 0;
+        if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &size,
+                nullptr, Variant)
+                != 0
+            || size < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+            return std::nullopt;
+        bytes.resize(size);
+        return bytes;
+    }
+
+} // namespace
+
+std::string DataProtection::defaultKeyFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return std::string(config) + "/norvex";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.config/norvex";
+    return {};
+}
+
+DataProtection::DataProtection(std::string keyFolder)
+    : folder_(std::move(keyFolder))
+{
+}
+
+std::string DataProtection::keyPath() const
+{
+    return folder_ + "/secret.key";
+}
+
+std::optional<std::string> DataProtection::protect(std::string_view plain) const
+{
+    KeyHolder key;
+    if (folder_.empty() || sodium_init() < 0 || !loadOrCreateKey(folder_, keyPath(), key.bytes))
+        return std::nullopt;
+    std::vector<unsigned char> sealed(
+        crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
+    unsigned char* nonce = sealed.data();
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+        reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
+        key.bytes.data());
+    std::string text(sodium_base64_ENCODED_LEN(sealed.size(), Variant), '\0');
+    sodium_bin2base64(text.data(), text.size(), sealed.data(), sealed.size(), Variant);
+    text.pop_back(); // the terminating zero
+    return std::string(Prefix) + text;
+}
+
+std::optional<std::string> DataProtection::unprotect(std::string_view stored) const
+{
+    if (!stored.starts_with(Prefix))
+        return std::string(stored);
+    const auto sealed = decodedBody(stored.substr(Prefix.size()));
+    KeyHolder key;
+    if (!sealed || folder_.empty() || sodium_init() < 0 || !loadKey(keyPath(), key.bytes))
+        return std::nullopt;
+    const unsigned char* nonce = sealed->data();
+    const unsigned char* box = nonce + crypto_secretbox_NONCEBYTES;
+    const std::size_t boxSize = sealed->size() - crypto_secretbox_NONCEBYTES;
+    std::string plain(boxSize - crypto_secretbox_MACBYTES, '\0');
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(plain.data()), box, boxSize, nonce, key.bytes.data())
+        != 0)
+        return std::nullopt;
+    return plain;
+}
+
+} // namespace platform

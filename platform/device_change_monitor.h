@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+struct udev;
+struct udev_monitor;
+class QSocketNotifier;
+
+namespace platform {
+
+// The stand-in for WM_DEVICECHANGE: every USB device added or removed, as udev reports it once its
+// rules have run, becomes one deviceChanged(). Where udev or its netlink socket is not available
+// (a container), construction still succeeds and the signal simply never comes.
+class DeviceChangeMonitor : public QObject {
+    Q_OBJECT
+public:
+    explicit DeviceChangeMonitor(QObject* parent = nullptr);
+    ~DeviceChangeMonitor() override;
+
+signals:
+    void deviceChanged();
+
+private:
+    void readEvents();
+
+    udev* udev_ = nullptr;
+    udev_monitor* monitor_ = nullptr;
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,152 @@
+#include "platform/data_protection.h"
+#include "tests/support/common/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+using platform::DataProtection;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataProtectionTest : public testing::Test {
+protected:
+    TempDir dir;
+    DataProtection mine { dir.file("mine/norvex") };
+};
+
+} // namespace
+
+TEST_F(DataProtectionTest, ProtectedValuesOpenWithTheSameKeyOnly)
+{
+    for (const std::string& plain :
+        std::vector<std::string> { "", "secret", "Пароль 1234", std::string(300, 'x') }) {
+        SCOPED_TRACE(plain);
+        const auto stored = mine.protect(plain);
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->starts_with(DataProtection::Prefix));
+        if (!plain.empty()) {
+            EXPECT_EQ(stored->find(plain), std::string::npos);
+        }
+        EXPECT_EQ(mine.unprotect(*stored), plain);
+        // A fresh object on the same folder is the same user.
+        EXPECT_EQ(DataProtection(dir.file("mine/norvex")).unprotect(*stored), plain);
+        EXPECT_EQ(DataProtection(dir.file("theirs")).unprotect(*stored), std::nullopt);
+    }
+    EXPECT_NE(mine.protect("same"), mine.protect("same")); // a fresh nonce every time
+}
+
+TEST_F(DataProtectionTest, KeyFileIsMadeOnceWithMode0600)
+{
+    EXPECT_FALSE(fs::exists(mine.keyPath()));
+    EXPECT_EQ(mine.unprotect("NVXPROT1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"),
+        std::nullopt);
+    EXPECT_FALSE(fs::exists(mine.keyPath())); // reading never makes a key
+    ASSERT_TRUE(mine.protect("x"));
+    EXPECT_EQ(fs::file_size(mine.keyPath()), 32u);
+    EXPECT_EQ(fs::status(mine.keyPath()).permissions(), fs::perms(0600));
+    const std::string key = readFile(mine.keyPath());
+    ASSERT_TRUE(mine.protect("y"));
+    EXPECT_EQ(readFile(mine.keyPath()), key);
+}
+
+TEST_F(DataProtectionTest, PlainTextReadsAsItselfAndBadBodiesCountAsMissing)
+{
+    const auto good = mine.protect("secret");
+    ASSERT_TRUE(good);
+    const std::string body = good->substr(DataProtection::Prefix.size());
+    const struct {
+        std::string stored;
+        std::optional<std::string> read;
+    } cases[] = {
+        { "secret", "secret" },
+        { "", "" },
+        { "nvxprot1:" + body, "nvxprot1:" + body }, // the prefix is exact
+        { " NVXPROT1:" + body, " NVXPROT1:" + body },
+        { "NVXPROT1:", std::nullopt },
+        { "NVXPROT1:not base64!", std::nullopt },
+        { "NVXPROT1:" + body.substr(0, body.size() - 1), std::nullopt },
+        { "NVXPROT1:AAAA", std::nullopt }, // shorter than nonce and MAC
+        { "NVXPROT1:" + body + "AAAA", std::nullopt },
+        { "NVXPROT1:" + body + " ", std::nullopt },
+        { "NVXPROT1:" + std::string(body.size(), 'A'), std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(mine.unprotect(c.stored), c.read);
+    }
+}
+
+TEST_F(DataProtectionTest, NoKeyCanBeHadWhereTheFolderCannotBeMade)
+{
+    writeFile(dir.file("file"), "not a folder");
+    EXPECT_EQ(DataProtection(dir.file("file/norvex")).protect("secret"), std::nullopt);
+    EXPECT_EQ(DataProtection("").protect("secret"), std::nullopt);
+}
+
+TEST_F(DataProtectionTest, DamagedKeyFileIsReplaced)
+{
+    fs::create_directories(dir.file("mine/norvex"));
+    writeFile(mine.keyPath(), "short");
+    const auto stored = mine.protect("secret");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(fs::file_size(mine.keyPath()), 32u);
+    EXPECT_EQ(mine.unprotect(*stored), "secret");
+}
+
+namespace {
+
+// Puts an environment variable back as it was when the test ends.
+class SavedVariable {
+public:
+    explicit SavedVariable(const char* name)
+        : name_(name)
+    {
+        if (const char* value = std::getenv(name))
+            value_ = value;
+    }
+    ~SavedVariable()
+    {
+        if (value_)
+            setenv(name_, value_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> value_;
+};
+
+} // namespace
+
+TEST(DataProtectionFolder, FollowsTheUsersConfigurationFolder)
+{
+    const SavedVariable config("XDG_CONFIG_HOME");
+    const SavedVariable home("HOME");
+    const struct {
+        const char* config; // nullptr: not set
+        const char* home;
+        const char* folder;
+    } cases[] = {
+        { "/cfg", "/home/u", "/cfg/norvex" },
+        { nullptr, "/home/u", "/home/u/.config/norvex" },
+        { "", "/home/u", "/home/u/.config/norvex" },
+        { "relative", "/home/u", "/home/u/.config/norvex" },
+        { nullptr, nullptr, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        c.config ? setenv("XDG_CONFIG_HOME", c.config, 1) : unsetenv("XDG_CONFIG_HOME");
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        EXPECT_EQ(DataProtection::defaultKeyFolder(), c.folder);
+    }
+}
