@@ -100,7 +100,7 @@ bool StoreDeviceBlock(
 {
     const bool data = conn.blockType == DataBlock;
     const std::string path = deviceFolderPath(context.dataFolder, conn.deviceNumber) + "/"
-        + dayFileName(conn.deviceNumber, currentLocalDate(), data ? "bin" : "log");
+        + dayFileName(conn.deviceNumber, QDate::currentDate(), data ? "bin" : "log");
     // A read-only DayFile is made writable; looked at only when the open is refused, since
     // every block pays for each look at the path.
     platform::FileHandle file = platform::openForWriting(path, O_RDWR | O_CREAT);

@@ -1,6 +1,6 @@
 #include "collector/core/device_state.h"
 
-#include "collector/core/local_time.h"
+#include "collector/core/event_time.h"
 
 namespace brisco {
 
@@ -8,7 +8,7 @@ void MarkDeviceState(const ListenerContext& context, const TConnVars& conn, TDev
 {
     if (conn.deviceNumber == 0)
         return;
-    const double now = currentLocalDateTime();
+    const double now = EventTimeNow();
     const bool booked = context.registry.update(conn.deviceNumber, [&](TGSMEntry& entry) {
         entry.receivedBytes += conn.expectedSize;
         entry.state = state;

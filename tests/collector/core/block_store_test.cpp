@@ -1,4 +1,5 @@
 #include "collector/core/block_store.h"
+#include "collector/core/device_folder.h"
 #include "platform/file_access.h"
 #include "tests/collector/core/collector_fixture.h"
 #include "tests/collector/core/loopback_pair.h"

@@ -71,7 +71,7 @@ std::string CollectorFixture::passwordFile(std::uint32_t number) const
 std::string CollectorFixture::dayFile(std::uint32_t number, const char* extension) const
 {
     return deviceFolder(number) + "/"
-        + brisco::dayFileName(number, brisco::currentLocalDate(), extension);
+        + brisco::dayFileName(number, QDate::currentDate(), extension);
 }
 
 } // namespace collector_tests
