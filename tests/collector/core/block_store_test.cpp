@@ -22,6 +22,14 @@ namespace {
         return records(123, first, count);
     }
 
+    TEST(DeviceFiles, NamesArePlainConcatenations)
+    {
+        EXPECT_EQ(brisco::dayFileName(123, QDate(2026, 3, 5), "bin"), "00123-050326.bin");
+        EXPECT_EQ(brisco::dayFileName(99999, QDate(2000, 12, 31), "log"), "99999-311200.log");
+        EXPECT_EQ(brisco::deviceFolderPath("/srv/Store", 42), "/srv/Store00042");
+        EXPECT_EQ(brisco::passwordFilePath("/srv/Data/", 7), "/srv/Data/00007/password.txt");
+    }
+
     class BlockStore : public CollectorFixture {
     protected:
         void SetUp() override { std::filesystem::create_directories(deviceFolder(123)); }
