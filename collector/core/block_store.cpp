@@ -1,6 +1,7 @@
 #include "collector/core/block_store.h"
 
 #include "collector/core/device_folder.h"
+#include "collector/core/wall_clock.h"
 #include "platform/file_access.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ bool StoreDeviceBlock(
 {
     const bool data = conn.blockType == DataBlock;
     const std::string path = deviceFolderPath(context.dataFolder, conn.deviceNumber) + "/"
-        + dayFileName(conn.deviceNumber, QDate::currentDate(), data ? "bin" : "log");
+        + dayFileName(conn.deviceNumber, currentWallClock().date(), data ? "bin" : "log");
     // A read-only DayFile is made writable; looked at only when the open is refused, since
     // every block pays for each look at the path.
     platform::FileHandle file = platform::openForWriting(path, O_RDWR | O_CREAT);
