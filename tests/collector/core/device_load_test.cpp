@@ -16,13 +16,7 @@ using namespace testing_support;
 namespace collector_tests {
 namespace {
 
-#ifdef __SANITIZE_THREAD__
-    // Ten times slower under the thread sanitizer, 500 devices would wait for the list lock past
-    // its 1000 ms limit, and their events would rightly not be booked.
-    constexpr std::uint32_t Devices = 100;
-#else
     constexpr std::uint32_t Devices = 500;
-#endif
     constexpr std::uint32_t BlocksPerDevice = 20;
 
     std::string passwordOf(std::uint32_t number)
