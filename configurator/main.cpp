@@ -1,13 +1,32 @@
-#include <QApplication>
-#include <QWidget>
+#include "configurator/ui/gps_conf_form.h"
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/d2xx.h"
+#include "platform/data_protection.h"
+#include "platform/device_change_monitor.h"
+#include "platform/shell_open.h"
+#include "platform/sound.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Tarnel 0.9");
-    QWidget window;
-    window.setWindowTitle("Tarnel 0.9");
-    window.show();
-    app.exec();
+    platform::Application application(argc, argv);
+    try {
+        QApplication::setApplicationName("Tarnel 0.9");
+        platform::SteadyClock clock;
+        platform::DesktopSound sound;
+        platform::DesktopShellOpen shell;
+        const auto adapters = d2xx::makeFtdiLibrary();
+        const platform::DataProtection protection;
+        tarnel::TGpsConfForm form({ clock, sound, shell, *adapters, protection,
+            application.exceptionReporter(), QCoreApplication::applicationFilePath() });
+        // Every USB arrival or removal runs detection, as the device-change message does.
+        platform::DeviceChangeMonitor monitor;
+        QObject::connect(&monitor, &platform::DeviceChangeMonitor::deviceChanged, &form,
+            &tarnel::TGpsConfForm::DeviceChange);
+        form.show();
+        application.exec();
+    } catch (...) {
+        platform::reportCurrentException(application.exceptionReporter());
+    }
     return 0;
 }

@@ -1,0 +1,49 @@
+#include "configurator/core/settings_values.h"
+
+#include "platform/data_protection.h"
+#include "platform/profile_file.h"
+
+namespace tarnel {
+
+namespace {
+
+    constexpr std::string_view DatabaseExtension = ".nvx";
+
+} // namespace
+
+std::string ReadSettingText(const platform::ProfileFile& file, const SettingKey& key,
+    const platform::DataProtection& protection)
+{
+    std::string stored = file.readString(key.section, key.name, key.fallbackText);
+    if (key.form != SettingForm::Protected)
+        return stored;
+    return protection.unprotect(stored).value_or(key.fallbackText);
+}
+
+std::int32_t ReadSettingNumber(const platform::ProfileFile& file, const SettingKey& key)
+{
+    return file.readInteger(key.section, key.name, key.fallbackNumber);
+}
+
+void WriteSettingText(platform::ProfileFile& file, const SettingKey& key, std::string_view text,
+    const platform::DataProtection& protection)
+{
+    switch (key.form) {
+    case SettingForm::Blank:
+        file.writeString(key.section, key.name, {});
+        return;
+    case SettingForm::Protected:
+        if (const auto sealed = protection.protect(text))
+            file.writeString(key.section, key.name, *sealed);
+        return;
+    default:
+        file.writeString(key.section, key.name, text);
+    }
+}
+
+void WriteSettingNumber(platform::ProfileFile& file, const SettingKey& key, std::int32_t value)
+{
+    file.writeInteger(key.section, key.name, value);
+}
+
+} // namespace tarnel
