@@ -63,7 +63,8 @@ namespace {
     // that is renamed into place, so a reader on another connection never sees it half written.
     void createPasswordFile(const std::string& path, const std::string& text)
     {
-        if (std::filesystem::exists(path) && platform::isReadOnly(path))
+        std::error_code error;
+        if (std::filesystem::exists(path, error) && platform::isReadOnly(path))
             return;
         std::string temporary = path + ".XXXXXX";
         platform::FileHandle file(::mkstemp(temporary.data()));
