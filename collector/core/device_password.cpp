@@ -29,12 +29,6 @@ namespace {
         return withoutTrailingBlanks(std::string(bytes, ::strnlen(bytes, PasswordLength)));
     }
 
-    bool isFolder(const std::string& path)
-    {
-        struct stat st { };
-        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    }
-
     bool ensureFolder(const std::string& path, bool withParents)
     {
         struct stat st { };
@@ -100,16 +94,18 @@ std::string readStoredPassword(const std::string& path)
 
 bool CheckDevicePassword(const ListenerContext& context, const TConnVars& conn)
 {
-    // The device folder lies inside a data folder that ends in a separator, so once it exists
-    // the data folder needs no look of its own.
-    const std::string folder = deviceFolderPath(context.dataFolder, conn.deviceNumber);
-    const bool inside = !context.dataFolder.empty() && context.dataFolder.back() == '/';
-    if (!(inside && isFolder(folder))
-        && (!ensureFolder(context.dataFolder, true) || !ensureFolder(folder, false)))
-        return false;
-
+    // Every header pays for each look at a path. When the data folder ends in a separator, a
+    // password.txt that opens shows that both folders exist; otherwise they are made sure of
+    // first, as the order of the checks asks.
     const std::string path = passwordFilePath(context.dataFolder, conn.deviceNumber);
-    const std::string stored = readStoredPassword(path);
+    const bool inside = !context.dataFolder.empty() && context.dataFolder.back() == '/';
+    std::string stored = inside ? readStoredPassword(path) : std::string();
+    if (stored.empty()) {
+        if (!ensureFolder(context.dataFolder, true)
+            || !ensureFolder(deviceFolderPath(context.dataFolder, conn.deviceNumber), false))
+            return false;
+        stored = readStoredPassword(path);
+    }
     if (!stored.empty() && stored[0] != '\0')
         return comparable(stored.c_str()) == comparable(conn.password);
 
