@@ -77,17 +77,12 @@ std::string readStoredPassword(const std::string& path)
     const platform::FileHandle file = platform::openForReading(path);
     if (!file || !platform::lockShared(file))
         return {};
+    // A regular file gives all it has up to the count in one read.
     char bytes[PasswordLength];
-    std::size_t count = 0;
-    while (count < PasswordLength) {
-        const ssize_t got = ::read(file.get(), bytes + count, PasswordLength - count);
-        if (got < 0 && count == 0)
-            return {};
-        if (got <= 0)
-            break;
-        count += static_cast<std::size_t>(got);
-    }
-    std::string stored(bytes, count);
+    const ssize_t count = ::read(file.get(), bytes, PasswordLength);
+    if (count < 0)
+        return {};
+    std::string stored(bytes, static_cast<std::size_t>(count));
     stored.resize(PasswordLength, ' ');
     return stored;
 }
