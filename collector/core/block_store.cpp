@@ -2,9 +2,11 @@
 
 #include "collector/core/day_file_lock.h"
 #include "collector/core/device_folder.h"
+#include "collector/core/wall_clock.h"
 #include "platform/file_access.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -40,29 +42,36 @@ namespace {
         return true;
     }
 
-    // The largest k of k0, k0 - 12, ... (k0 always, then while k >= 12) for which the file's last
-    // k bytes are the block's first k; 0 when none. tail holds the file's last k0 bytes.
-    std::size_t overlap(const std::uint8_t* tail, std::size_t k0, const std::uint8_t* block)
-    {
-        for (std::size_t k = k0;; k -= RecordSize) {
-            if (std::memcmp(tail + (k0 - k), block, k) == 0)
-                return k;
-            if (k < 2 * RecordSize)
-                return 0;
-        }
-    }
-
-    // How many leading bytes of a data block the file already ends with; none when its tail
-    // cannot be read, since the block must then not be stored at all.
+    // How many leading bytes of a data block the file already ends with: the largest k of k0,
+    // k0 - 12, ... (k0 always, then while k >= 12) for which the file's last k bytes are the
+    // block's first k, where k0 = min(size, length); 0 when none. None when the tail cannot be
+    // read, since the block must then not be stored at all.
     std::optional<std::size_t> bytesToSkip(int fd, off_t length, const TConnVars& conn)
     {
         if (length == 0)
             return 0;
         const std::size_t k0 = std::min<std::size_t>(conn.expectedSize, length);
-        const auto tail = std::make_unique_for_overwrite<std::uint8_t[]>(k0);
-        if (!readAllAt(fd, tail.get(), k0, length - static_cast<off_t>(k0)))
+        const std::uint8_t* block = conn.blockBuffer.get();
+        // A length can only match where the block holds the file's last record. Fresh blocks
+        // match nowhere, so most of the time only those few bytes are read.
+        const std::size_t lastLength = std::min(k0, RecordSize);
+        std::uint8_t last[RecordSize];
+        if (!readAllAt(fd, last, lastLength, length - static_cast<off_t>(lastLength)))
             return std::nullopt;
-        return overlap(tail.get(), k0, conn.blockBuffer.get());
+        std::unique_ptr<std::uint8_t[]> tail; // the file's last k0 bytes, read once needed
+        for (std::size_t k = k0;; k -= RecordSize) {
+            if (std::memcmp(block + k - lastLength, last, lastLength) == 0) {
+                if (!tail) {
+                    tail = std::make_unique_for_overwrite<std::uint8_t[]>(k0);
+                    if (!readAllAt(fd, tail.get(), k0, length - static_cast<off_t>(k0)))
+                        return std::nullopt;
+                }
+                if (std::memcmp(tail.get() + (k0 - k), block, k) == 0)
+                    return k;
+            }
+            if (k < 2 * RecordSize)
+                return 0;
+        }
     }
 
     bool append(int fd, off_t length, const TConnVars& conn)
@@ -93,13 +102,15 @@ bool StoreDeviceBlock(
 {
     const bool data = conn.blockType == DataBlock;
     const std::string path = deviceFolderPath(context.dataFolder, conn.deviceNumber) + "/"
-        + dayFileName(conn.deviceNumber, currentLocalDate(), data ? "bin" : "log");
-    if (platform::isReadOnly(path))
-        platform::setReadOnly(path, false);
-
-    // The exclusive lock stands for Windows' share-read-only open: a second store into this file,
-    // or the upload reading it, fails instead of waiting.
-    const platform::FileHandle file = openLockedDayFile(path, O_RDWR | O_CREAT);
+        + dayFileName(conn.deviceNumber, currentWallClock().date(), data ? "bin" : "log");
+    // A read-only DayFile is made writable; looked at only when the open is refused, since
+    // every block pays for each look at the path. The exclusive lock stands for Windows'
+    // share-read-only open: a second store into this file, or the upload reading it, fails
+    // instead of waiting.
+    platform::FileHandle file = openLockedDayFile(path, O_RDWR | O_CREAT);
+    if (!file && errno == EACCES && platform::isReadOnly(path)
+        && platform::setReadOnly(path, false))
+        file = openLockedDayFile(path, O_RDWR | O_CREAT);
     if (!file)
         return false;
     struct stat st { };

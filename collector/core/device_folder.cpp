@@ -16,11 +16,12 @@ std::string passwordFilePath(const std::string& dataFolder, std::uint32_t number
     return deviceFolderPath(dataFolder, number) + "/password.txt";
 }
 
-std::string dayFileName(std::uint32_t number, const LocalDate& date, const char* extension)
+std::string dayFileName(std::uint32_t number, const QDate& date, const char* extension)
 {
     char name[64];
-    std::snprintf(name, sizeof name, "%05u-%02u%02u%02u.%s", number, date.day, date.month,
-        date.year % 100, extension);
+    std::snprintf(name, sizeof name, "%05u-%02u%02u%02u.%s", number,
+        static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()),
+        static_cast<unsigned>(date.year() % 100), extension);
     return name;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "collector/core/local_time.h"
-
+#include <QDate>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +12,6 @@ std::string deviceFolderPath(const std::string& dataFolder, std::uint32_t number
 std::string passwordFilePath(const std::string& dataFolder, std::uint32_t number);
 
 // "%05u-%02u%02u%02u.%s": number, day, month, year modulo 100, extension ("bin" or "log").
-std::string dayFileName(std::uint32_t number, const LocalDate& date, const char* extension);
+std::string dayFileName(std::uint32_t number, const QDate& date, const char* extension);
 
 } // namespace brisco

@@ -4,7 +4,6 @@
 #include "collector/core/device_password.h"
 #include "collector/core/device_state.h"
 
-#include <array>
 #include <cstring>
 
 namespace brisco {
@@ -14,18 +13,6 @@ namespace {
     constexpr std::size_t NumberOffset = 2;
     constexpr std::size_t PasswordOffset = 8;
     constexpr std::size_t SizeOffset = 17;
-
-    constexpr std::array<std::int8_t, 256> hexDigits()
-    {
-        std::array<std::int8_t, 256> digits {};
-        digits.fill(-1);
-        for (int i = 0; i < 10; ++i)
-            digits['0' + i] = static_cast<std::int8_t>(i);
-        for (int i = 0; i < 6; ++i)
-            digits['A' + i] = static_cast<std::int8_t>(10 + i);
-        return digits;
-    }
-    constexpr auto HexDigits = hexDigits();
 
     bool isCSpace(char c)
     {
@@ -101,12 +88,8 @@ namespace {
         const std::uint32_t count = std::min(conn.receivedCount, size);
         const char* payload = packet + HeaderLength;
         if (data) {
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const auto byte = HexPairToByte(payload[2 * i], payload[2 * i + 1]);
-                if (!byte)
-                    return Outcome::Refused;
-                conn.blockBuffer[i] = *byte;
-            }
+            if (!decodeHexPairs(payload, conn.blockBuffer.get(), count))
+                return Outcome::Refused;
         } else {
             std::memcpy(conn.blockBuffer.get(), payload, count);
         }
@@ -119,15 +102,6 @@ namespace {
     }
 
 } // namespace
-
-std::optional<std::uint8_t> HexPairToByte(char high, char low)
-{
-    const int h = HexDigits[static_cast<unsigned char>(high)];
-    const int l = HexDigits[static_cast<unsigned char>(low)];
-    if (h < 0 || l < 0)
-        return std::nullopt;
-    return static_cast<std::uint8_t>(h * 16 + l);
-}
 
 bool ProcessDevicePacket(const ListenerContext& context, TConnVars& conn,
     const platform::TcpSocket& socket, const char* packet, std::size_t n)

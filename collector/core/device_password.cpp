@@ -57,7 +57,8 @@ namespace {
     // that is renamed into place, so a reader on another connection never sees it half written.
     void createPasswordFile(const std::string& path, const std::string& text)
     {
-        if (std::filesystem::exists(path) && platform::isReadOnly(path))
+        std::error_code error;
+        if (std::filesystem::exists(path, error) && platform::isReadOnly(path))
             return;
         std::string temporary = path + ".XXXXXX";
         platform::FileHandle file(::mkstemp(temporary.data()));
@@ -72,32 +73,34 @@ namespace {
 
 std::string readStoredPassword(const std::string& path)
 {
+    // A folder of that name opens on Linux but cannot be read: it counts as not opened.
     const platform::FileHandle file = platform::openForReading(path);
-    struct stat st { };
-    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)
-        || !platform::lockShared(file))
+    if (!file || !platform::lockShared(file))
         return {};
+    // A regular file gives all it has up to the count in one read.
     char bytes[PasswordLength];
-    std::size_t count = 0;
-    while (count < PasswordLength) {
-        const ssize_t got = ::read(file.get(), bytes + count, PasswordLength - count);
-        if (got <= 0)
-            break;
-        count += static_cast<std::size_t>(got);
-    }
-    std::string stored(bytes, count);
+    const ssize_t count = ::read(file.get(), bytes, PasswordLength);
+    if (count < 0)
+        return {};
+    std::string stored(bytes, static_cast<std::size_t>(count));
     stored.resize(PasswordLength, ' ');
     return stored;
 }
 
 bool CheckDevicePassword(const ListenerContext& context, const TConnVars& conn)
 {
-    if (!ensureFolder(context.dataFolder, true)
-        || !ensureFolder(deviceFolderPath(context.dataFolder, conn.deviceNumber), false))
-        return false;
-
+    // Every header pays for each look at a path. When the data folder ends in a separator, a
+    // password.txt that opens shows that both folders exist; otherwise they are made sure of
+    // first, as the order of the checks asks.
     const std::string path = passwordFilePath(context.dataFolder, conn.deviceNumber);
-    const std::string stored = readStoredPassword(path);
+    const bool inside = !context.dataFolder.empty() && context.dataFolder.back() == '/';
+    std::string stored = inside ? readStoredPassword(path) : std::string();
+    if (stored.empty()) {
+        if (!ensureFolder(context.dataFolder, true)
+            || !ensureFolder(deviceFolderPath(context.dataFolder, conn.deviceNumber), false))
+            return false;
+        stored = readStoredPassword(path);
+    }
     if (!stored.empty() && stored[0] != '\0')
         return comparable(stored.c_str()) == comparable(conn.password);
 

@@ -1,4 +1,5 @@
 #include "collector/core/block_store.h"
+#include "collector/core/device_folder.h"
 #include "platform/file_access.h"
 #include "tests/collector/core/collector_fixture.h"
 #include "tests/collector/core/loopback_pair.h"
@@ -19,6 +20,14 @@ namespace {
     std::string R(std::uint32_t first, std::uint32_t count)
     {
         return records(123, first, count);
+    }
+
+    TEST(DeviceFiles, NamesArePlainConcatenations)
+    {
+        EXPECT_EQ(brisco::dayFileName(123, QDate(2026, 3, 5), "bin"), "00123-050326.bin");
+        EXPECT_EQ(brisco::dayFileName(99999, QDate(2000, 12, 31), "log"), "99999-311200.log");
+        EXPECT_EQ(brisco::deviceFolderPath("/srv/Store", 42), "/srv/Store00042");
+        EXPECT_EQ(brisco::passwordFilePath("/srv/Data/", 7), "/srv/Data/00007/password.txt");
     }
 
     class BlockStore : public CollectorFixture {

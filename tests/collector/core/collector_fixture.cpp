@@ -1,12 +1,32 @@
 #include "tests/collector/core/collector_fixture.h"
 
 #include "collector/core/device_folder.h"
+#include "collector/core/wall_clock.h"
 
 #include <algorithm>
 #include <chrono>
+#include <latch>
 #include <thread>
 
 namespace collector_tests {
+
+ListLockHolder::ListLockHolder(brisco::DeviceListLock& lock)
+{
+    std::latch held(1);
+    thread_ = std::thread([&] {
+        brisco::DeviceListGuard guard(lock);
+        held.count_down();
+        release_.wait(false);
+    });
+    held.wait();
+}
+
+ListLockHolder::~ListLockHolder()
+{
+    release_ = true;
+    release_.notify_one();
+    thread_.join();
+}
 
 void CollectorFixture::registerDevices(
     const std::vector<std::pair<std::uint32_t, std::string>>& devices)
@@ -52,7 +72,7 @@ std::string CollectorFixture::passwordFile(std::uint32_t number) const
 std::string CollectorFixture::dayFile(std::uint32_t number, const char* extension) const
 {
     return deviceFolder(number) + "/"
-        + brisco::dayFileName(number, brisco::currentLocalDate(), extension);
+        + brisco::dayFileName(number, brisco::currentWallClock().date(), extension);
 }
 
 } // namespace collector_tests

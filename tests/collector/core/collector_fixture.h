@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,18 @@ public:
     void requestListRefresh() override { ++refreshRequests; }
     void enableDirTimer() override { }
     std::atomic<int> refreshRequests = 0;
+};
+
+// Holds the list lock on a thread of its own for as long as it lives, so that every other wait
+// for it runs out.
+class ListLockHolder {
+public:
+    explicit ListLockHolder(brisco::DeviceListLock& lock);
+    ~ListLockHolder();
+
+private:
+    std::atomic<bool> release_ = false;
+    std::thread thread_;
 };
 
 // A registry of known devices, a data folder of the test's own and a clock the test moves.

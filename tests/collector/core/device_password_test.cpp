@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 
 using namespace testing_support;
 
@@ -149,19 +148,10 @@ namespace {
     TEST_F(PasswordFile, ListLockHeldTooLongRefusesFirstUse)
     {
         registerDevices({ { 123, "Pass_123" } });
-        std::atomic<bool> held = false;
-        std::atomic<bool> release = false;
-        std::thread holder([&] {
-            brisco::DeviceListGuard guard(registry.lock());
-            held = true;
-            while (!release)
-                std::this_thread::yield();
-        });
-        while (!held)
-            std::this_thread::yield();
-        EXPECT_FALSE(check(123, "Pass_123"));
-        release = true;
-        holder.join();
+        {
+            const ListLockHolder holder(registry.lock());
+            EXPECT_FALSE(check(123, "Pass_123"));
+        }
         EXPECT_FALSE(std::filesystem::exists(passwordFile(123)));
         EXPECT_TRUE(check(123, "Pass_123"));
     }
