@@ -1,3 +1,4 @@
+#include "tests/support/collector/brisco_process.h"
 #include "tests/support/common/temp_dir.h"
 
 #include <QElapsedTimer>
@@ -8,39 +9,19 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A program folder of its own with a copy of the real program in it.
-fs::path installCopy(const fs::path& folder)
-{
-    fs::create_directories(folder);
-    const fs::path program = folder / "brisco";
-    fs::copy_file(BRISCO_BINARY, program);
-    return program;
-}
-
-void startIn(QProcess& process, const fs::path& program, const fs::path& runtimeDir)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtimeDir.string()));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(QString::fromStdString(program.parent_path().string()));
-    process.start(QString::fromStdString(program.string()), {});
-}
-
-} // namespace
+using testing_support::installBriscoCopy;
+using testing_support::startBrisco;
 
 TEST(SingleInstance, ASecondCopyEndsSilentlyWithinHalfASecond)
 {
     testing_support::TempDir dir;
     const fs::path runtimeDir = dir.path() / "runtime";
     fs::create_directories(runtimeDir);
-    const fs::path first = installCopy(dir.path() / "first");
-    const fs::path second = installCopy(dir.path() / "second");
+    const fs::path first = installBriscoCopy(BRISCO_BINARY, dir.path() / "first");
+    const fs::path second = installBriscoCopy(BRISCO_BINARY, dir.path() / "second");
 
     QProcess running;
-    startIn(running, first, runtimeDir);
+    startBrisco(running, first, runtimeDir);
     ASSERT_TRUE(running.waitForStarted());
     // The settings file appears once the first copy holds the lock and has built its form.
     ASSERT_TRUE(
@@ -49,7 +30,7 @@ TEST(SingleInstance, ASecondCopyEndsSilentlyWithinHalfASecond)
     QProcess copy;
     QElapsedTimer elapsed;
     elapsed.start();
-    startIn(copy, second, runtimeDir);
+    startBrisco(copy, second, runtimeDir);
     ASSERT_TRUE(copy.waitForFinished(5000));
     const qint64 ms = elapsed.elapsed();
     EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);

@@ -1,0 +1,152 @@
+#include "collector/core/block_store.h"
+#include "platform/clock.h"
+#include "tests/e2e/brisco_run.h"
+#include "tests/support/collector/device_blocks.h"
+#include "tests/support/collector/resending_device.h"
+#include "tests/support/common/temp_dir.h"
+
+#include <QString>
+#include <QTest>
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+constexpr std::uint32_t Blocks = 120;
+constexpr std::uint32_t RecordsPerBlock = 4;
+// A device records between its blocks, so the run lasts long enough to be cut.
+constexpr std::uint32_t PauseBetweenBlocksMs = 10;
+
+std::string blockBytes(std::uint32_t device, std::uint32_t block)
+{
+    return records(device, block * RecordsPerBlock, RecordsPerBlock);
+}
+
+// The records of the first `blocks` blocks, each once, in order.
+std::string firstBlocks(std::uint32_t device, std::uint32_t blocks)
+{
+    return records(device, 0, blocks * RecordsPerBlock);
+}
+
+std::string password(std::uint32_t device)
+{
+    return "pw" + std::to_string(device);
+}
+
+std::string dataBlockOf(std::uint32_t device, std::uint32_t block)
+{
+    return dataBlock(device, password(device), blockBytes(device, block));
+}
+
+// One device uploading its day on a thread of its own.
+struct UploadingDevice {
+    UploadingDevice(std::uint32_t number, std::uint16_t port)
+        : number(number)
+        , thread([this, port] { run(port); })
+    {
+    }
+    ~UploadingDevice() { thread.join(); }
+
+    void run(std::uint16_t port)
+    {
+        ResendingDevice device(port, 30000);
+        platform::SteadyClock clock;
+        for (std::uint32_t block = 0; block < Blocks; ++block) {
+            if (!device.deliver(dataBlockOf(number, block), brisco::DataReply))
+                break;
+            ++answered;
+            clock.sleepMs(PauseBetweenBlocksMs);
+        }
+        finished = answered == Blocks && device.sendOnly("FINISH");
+        connections = device.connections();
+        done = true;
+    }
+
+    const std::uint32_t number;
+    std::atomic<std::uint32_t> answered = 0;
+    std::atomic<bool> finished = false;
+    std::atomic<int> connections = 0;
+    std::atomic<bool> done = false;
+    std::thread thread;
+};
+
+std::string fleetDatabase(const std::vector<std::uint32_t>& numbers)
+{
+    std::string text = "Norvex database 1.3\r\n" + std::to_string(numbers.size()) + " records\r\n";
+    for (const std::uint32_t number : numbers)
+        text += QString::asprintf("%05u:\tPASSWORD=", number).toStdString() + password(number)
+            + ";\r\n";
+    return text;
+}
+
+// Brisco killed while devices upload and started again: the devices connect again and resend what
+// was not answered, and every day ends whole, each record once.
+TEST(CollectorRestart, KilledWhileDevicesUploadAndStartedAgainEveryDayEndsWhole)
+{
+    TempDir dir;
+    e2e::BriscoRun brisco(dir.path() / "Brisco");
+    constexpr std::uint32_t LostReplyDevice = 9;
+    const std::vector<std::uint32_t> paced { 11, 12, 13, 14 };
+    std::vector<std::uint32_t> all = paced;
+    all.insert(all.begin(), LostReplyDevice);
+    fs::create_directories(brisco.dbfFolder());
+    writeFile(brisco.dbfFolder() + "fleet.nvx", fleetDatabase(all));
+    ASSERT_TRUE(brisco.start());
+    ASSERT_TRUE(brisco.waitForDevices(all));
+
+    std::deque<UploadingDevice> devices;
+    for (const std::uint32_t number : paced)
+        devices.emplace_back(number, brisco.devicePort());
+
+    // One block is stored, but the kill takes its reply with it.
+    ResendingDevice lostReply(brisco.devicePort());
+    const std::uint32_t unanswered = 3;
+    for (std::uint32_t block = 0; block < unanswered; ++block)
+        ASSERT_TRUE(lostReply.deliver(dataBlockOf(LostReplyDevice, block), brisco::DataReply));
+    ASSERT_TRUE(lostReply.sendOnly(dataBlockOf(LostReplyDevice, unanswered)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return storedData(brisco.deviceFolder(LostReplyDevice))
+                == firstBlocks(LostReplyDevice, unanswered + 1);
+        },
+        20000));
+    lostReply.dropConnection();
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::ranges::all_of(devices, [](const auto& d) { return d.answered >= 15; });
+        },
+        30000));
+    ASSERT_TRUE(brisco.kill());
+    for (const UploadingDevice& device : devices)
+        EXPECT_LT(device.answered, Blocks)
+            << "device " << device.number << " ended before the kill";
+
+    ASSERT_TRUE(brisco.start());
+    for (std::uint32_t block = unanswered; block < Blocks; ++block)
+        ASSERT_TRUE(lostReply.deliver(dataBlockOf(LostReplyDevice, block), brisco::DataReply))
+            << "block " << block;
+    EXPECT_TRUE(lostReply.sendOnly("FINISH"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::ranges::all_of(devices, [](const auto& d) { return d.done.load(); }); },
+        120000));
+
+    EXPECT_EQ(
+        storedData(brisco.deviceFolder(LostReplyDevice)), firstBlocks(LostReplyDevice, Blocks));
+    for (const UploadingDevice& device : devices) {
+        SCOPED_TRACE(device.number);
+        EXPECT_TRUE(device.finished);
+        EXPECT_GE(device.connections, 2) << "it connected again after the kill";
+        EXPECT_EQ(
+            storedData(brisco.deviceFolder(device.number)), firstBlocks(device.number, Blocks));
+    }
+    EXPECT_TRUE(brisco.stop());
+}
+
+} // namespace
