@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 
-constexpr std::uint32_t Blocks = 120;
+constexpr std::uint32_t Blocks = 200;
 constexpr std::uint32_t RecordsPerBlock = 4;
 // A device records between its blocks, so the run lasts long enough to be cut.
 constexpr std::uint32_t PauseBetweenBlocksMs = 10;
@@ -100,10 +100,6 @@ TEST(CollectorRestart, KilledWhileDevicesUploadAndStartedAgainEveryDayEndsWhole)
     ASSERT_TRUE(brisco.start());
     ASSERT_TRUE(brisco.waitForDevices(all));
 
-    std::deque<UploadingDevice> devices;
-    for (const std::uint32_t number : paced)
-        devices.emplace_back(number, brisco.devicePort());
-
     // One block is stored, but the kill takes its reply with it.
     ResendingDevice lostReply(brisco.devicePort());
     const std::uint32_t unanswered = 3;
@@ -117,6 +113,10 @@ TEST(CollectorRestart, KilledWhileDevicesUploadAndStartedAgainEveryDayEndsWhole)
         },
         20000));
     lostReply.dropConnection();
+
+    std::deque<UploadingDevice> devices;
+    for (const std::uint32_t number : paced)
+        devices.emplace_back(number, brisco.devicePort());
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
