@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <filesystem>
@@ -100,16 +101,17 @@ TEST(CollectorRestart, KilledWhileDevicesUploadAndStartedAgainEveryDayEndsWhole)
     ASSERT_TRUE(brisco.start());
     ASSERT_TRUE(brisco.waitForDevices(all));
 
-    // One block is stored, but the kill takes its reply with it.
+    // A block is stored but its reply never reaches the device, which sends it again after the
+    // restart.
     ResendingDevice lostReply(brisco.devicePort());
-    const std::uint32_t unanswered = 3;
-    for (std::uint32_t block = 0; block < unanswered; ++block)
+    const std::uint32_t lostBlock = 3;
+    for (std::uint32_t block = 0; block < lostBlock; ++block)
         ASSERT_TRUE(lostReply.deliver(dataBlockOf(LostReplyDevice, block), brisco::DataReply));
-    ASSERT_TRUE(lostReply.sendOnly(dataBlockOf(LostReplyDevice, unanswered)));
+    ASSERT_TRUE(lostReply.sendOnly(dataBlockOf(LostReplyDevice, lostBlock)));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return storedData(brisco.deviceFolder(LostReplyDevice))
-                == firstBlocks(LostReplyDevice, unanswered + 1);
+                == firstBlocks(LostReplyDevice, lostBlock + 1);
         },
         20000));
     lostReply.dropConnection();
@@ -129,7 +131,7 @@ TEST(CollectorRestart, KilledWhileDevicesUploadAndStartedAgainEveryDayEndsWhole)
             << "device " << device.number << " ended before the kill";
 
     ASSERT_TRUE(brisco.start());
-    for (std::uint32_t block = unanswered; block < Blocks; ++block)
+    for (std::uint32_t block = lostBlock; block < Blocks; ++block)
         ASSERT_TRUE(lostReply.deliver(dataBlockOf(LostReplyDevice, block), brisco::DataReply))
             << "block " << block;
     EXPECT_TRUE(lostReply.sendOnly("FINISH"));

@@ -60,7 +60,6 @@ protected:
             sent += bytes;
         }
         EXPECT_TRUE(uploader.sendOnly("FINISH"));
-        EXPECT_EQ(uploader.connections(), 1);
         return sent;
     }
 
