@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -18,19 +19,20 @@ public:
     void sleepMs(std::uint32_t ms) override;
 };
 
-// Time moves only when somebody sleeps or advances it; nothing waits for real.
+// Time moves only when somebody sleeps or advances it; nothing waits for real. Safe to read on
+// worker threads while a test advances it.
 class VirtualClock final : public Clock {
 public:
     std::uint64_t nowMs() override { return now_; }
     void sleepMs(std::uint32_t ms) override { now_ += ms; }
     void advanceTo(std::uint64_t ms)
     {
-        if (ms > now_)
-            now_ = ms;
+        std::uint64_t now = now_;
+        while (ms > now && !now_.compare_exchange_weak(now, ms)) { }
     }
 
 private:
-    std::uint64_t now_ = 0;
+    std::atomic<std::uint64_t> now_ = 0;
 };
 
 } // namespace platform

@@ -1,0 +1,121 @@
+#include "collector/core/block_store.h"
+
+#include "collector/core/device_folder.h"
+#include "platform/file_access.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brisco {
+
+namespace {
+
+    bool readAllAt(int fd, std::uint8_t* buffer, std::size_t size, off_t offset)
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t got = ::pread(fd, buffer + done, size - done, offset + done);
+            if (got <= 0)
+                return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    bool writeAllAt(int fd, const std::uint8_t* bytes, std::size_t size, off_t offset)
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t written = ::pwrite(fd, bytes + done, size - done, offset + done);
+            if (written <= 0)
+                return false;
+            done += static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+
+    // How many leading bytes of a data block the file already ends with: the largest k of k0,
+    // k0 - 12, ... (k0 always, then while k >= 12) for which the file's last k bytes are the
+    // block's first k, where k0 = min(size, length); 0 when none. None when the tail cannot be
+    // read, since the block must then not be stored at all.
+    std::optional<std::size_t> bytesToSkip(int fd, off_t length, const TConnVars& conn)
+    {
+        if (length == 0)
+            return 0;
+        const std::size_t k0 = std::min<std::size_t>(conn.expectedSize, length);
+        const std::uint8_t* block = conn.blockBuffer.get();
+        // A length can only match where the block holds the file's last record. Fresh blocks
+        // match nowhere, so most of the time only those few bytes are read.
+        const std::size_t lastLength = std::min(k0, RecordSize);
+        std::uint8_t last[RecordSize];
+        if (!readAllAt(fd, last, lastLength, length - static_cast<off_t>(lastLength)))
+            return std::nullopt;
+        std::unique_ptr<std::uint8_t[]> tail; // the file's last k0 bytes, read once needed
+        for (std::size_t k = k0;; k -= RecordSize) {
+            if (std::memcmp(block + k - lastLength, last, lastLength) == 0) {
+                if (!tail) {
+                    tail = std::make_unique_for_overwrite<std::uint8_t[]>(k0);
+                    if (!readAllAt(fd, tail.get(), k0, length - static_cast<off_t>(k0)))
+                        return std::nullopt;
+                }
+                if (std::memcmp(tail.get() + (k0 - k), block, k) == 0)
+                    return k;
+            }
+            if (k < 2 * RecordSize)
+                return 0;
+        }
+    }
+
+    bool append(int fd, off_t length, const TConnVars& conn)
+    {
+        std::size_t skip = 0;
+        if (conn.blockType == DataBlock) {
+            if (conn.expectedSize % RecordSize != 0)
+                return false;
+            const auto skipped = bytesToSkip(fd, length, conn);
+            if (!skipped)
+                return false;
+            skip = *skipped;
+        }
+        const std::size_t count = conn.expectedSize - skip;
+        if (count == 0)
+            return true;
+        if (writeAllAt(fd, conn.blockBuffer.get() + skip, count, length))
+            return true;
+        // Part of a block left in the file would shift every later record; take it back.
+        [[maybe_unused]] const int truncated = ::ftruncate(fd, length);
+        return false;
+    }
+
+} // namespace
+
+bool StoreDeviceBlock(
+    const ListenerContext& context, const platform::TcpSocket& socket, const TConnVars& conn)
+{
+    const bool data = conn.blockType == DataBlock;
+    const std::string path = deviceFolderPath(context.dataFolder, conn.deviceNumber) + "/"
+        + dayFileName(conn.deviceNumber, QDate::currentDate(), data ? "bin" : "log");
+    // A read-only DayFile is made writable; looked at only when the open is refused, since
+    // every block pays for each look at the path.
+    platform::FileHandle file = platform::openForWriting(path, O_RDWR | O_CREAT);
+    if (!file && errno == EACCES && platform::isReadOnly(path)
+        && platform::setReadOnly(path, false))
+        file = platform::openForWriting(path, O_RDWR | O_CREAT);
+    // The exclusive lock stands for Windows' share-read-only open: a second store into this file,
+    // or the upload reading it, fails instead of waiting.
+    if (!file || !platform::lockExclusive(file))
+        return false;
+    struct stat st { };
+    if (::fstat(file.get(), &st) != 0 || !append(file.get(), st.st_size, conn))
+        return false;
+    socket.send(data ? DataReply : ConfigurationReply, ReplyLength);
+    return true;
+}
+
+} // namespace brisco

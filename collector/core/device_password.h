@@ -1,0 +1,12 @@
+#pragma once
+
+#include "collector/core/conn_vars.h"
+#include "collector/core/listener_context.h"
+
+namespace brisco {
+
+// Whether the password of the header in conn is accepted for its device. May create the data
+// folder, the device folder and, at the device's first accepted header, its password.txt.
+bool CheckDevicePassword(const ListenerContext& context, const TConnVars& conn);
+
+} // namespace brisco

@@ -1,0 +1,167 @@
+#include "platform/tcp_socket.h"
+
+#include "platform/stop_signal.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+    template <typename Call> auto resumed(Call call)
+    {
+        decltype(call()) result;
+        do
+            result = call();
+        while (result < 0 && errno == EINTR);
+        return result;
+    }
+
+    TcpSocket connectToAddress(in_addr address, std::uint16_t port)
+    {
+        TcpSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!socket)
+            return socket;
+        sockaddr_in peer {};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(port);
+        peer.sin_addr = address;
+        if (::connect(socket.fd(), reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+            // An interrupted connect goes on in the background; wait for its outcome.
+            if (errno != EINTR)
+                return TcpSocket();
+            pollfd entry { socket.fd(), POLLOUT, 0 };
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (resumed([&] { return ::poll(&entry, 1, -1); }) != 1
+                || ::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0
+                || error != 0)
+                return TcpSocket();
+        }
+        return socket;
+    }
+
+} // namespace
+
+TcpSocket::~TcpSocket()
+{
+    close();
+}
+
+TcpSocket::TcpSocket(TcpSocket&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1))
+{
+}
+
+TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+void TcpSocket::close()
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+}
+
+TcpSocket TcpSocket::listenOnAnyAddress(std::uint16_t port, int backlog)
+{
+    TcpSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket)
+        return socket;
+    // Linux takes the option as an int; Windows accepted a single byte.
+    const int reuse = 1;
+    ::setsockopt(socket.fd(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in local {};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(socket.fd(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
+        || ::listen(socket.fd(), backlog) != 0)
+        return TcpSocket();
+    return socket;
+}
+
+std::uint16_t TcpSocket::localPort() const
+{
+    sockaddr_in local {};
+    socklen_t length = sizeof local;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
+TcpSocket TcpSocket::accept() const
+{
+    return TcpSocket(resumed([&] { return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); }));
+}
+
+bool TcpSocket::setNonBlocking()
+{
+    const int flags = ::fcntl(fd_, F_GETFL);
+    return flags >= 0 && ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+TcpSocket TcpSocket::connectTo(const std::string& host, std::uint16_t port)
+{
+    in_addr address {};
+    if (::inet_pton(AF_INET, host.c_str(), &address) == 1)
+        return connectToAddress(address, port);
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return TcpSocket();
+    address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    ::freeaddrinfo(found);
+    return connectToAddress(address, port);
+}
+
+TcpSocket::Wait TcpSocket::waitReadable(int timeoutMs, const StopSignal* stop) const
+{
+    pollfd entries[2] = { { fd_, POLLIN, 0 }, { stop ? stop->fd() : -1, POLLIN, 0 } };
+    const int ready = resumed([&] { return ::poll(entries, stop ? 2 : 1, timeoutMs); });
+    if (ready < 0)
+        return Wait::Failed;
+    if (ready == 0)
+        return Wait::TimedOut;
+    if (stop && (entries[1].revents & POLLIN))
+        return Wait::Stopped;
+    // A closed or failed socket counts as readable: the receive then tells what happened.
+    return (entries[0].revents & POLLNVAL) ? Wait::Failed : Wait::Ready;
+}
+
+ssize_t TcpSocket::receive(void* buffer, std::size_t size) const
+{
+    return resumed([&] { return ::recv(fd_, buffer, size, 0); });
+}
+
+ssize_t TcpSocket::peek(void* buffer, std::size_t size) const
+{
+    return resumed([&] { return ::recv(fd_, buffer, size, MSG_PEEK); });
+}
+
+ssize_t TcpSocket::send(const void* data, std::size_t size) const
+{
+    return resumed([&] { return ::send(fd_, data, size, MSG_NOSIGNAL); });
+}
+
+bool TcpSocket::shutdownBoth() const
+{
+    return ::shutdown(fd_, SHUT_RDWR) == 0;
+}
+
+} // namespace platform
