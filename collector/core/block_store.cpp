@@ -1,6 +1,8 @@
 #include "collector/core/block_store.h"
 
+#include "collector/core/day_file_lock.h"
 #include "collector/core/device_folder.h"
+#include "collector/core/wall_clock.h"
 #include "platform/file_access.h"
 
 #include <algorithm>
@@ -100,16 +102,16 @@ bool StoreDeviceBlock(
 {
     const bool data = conn.blockType == DataBlock;
     const std::string path = deviceFolderPath(context.dataFolder, conn.deviceNumber) + "/"
-        + dayFileName(conn.deviceNumber, QDate::currentDate(), data ? "bin" : "log");
+        + dayFileName(conn.deviceNumber, currentWallClock().date(), data ? "bin" : "log");
     // A read-only DayFile is made writable; looked at only when the open is refused, since
-    // every block pays for each look at the path.
-    platform::FileHandle file = platform::openForWriting(path, O_RDWR | O_CREAT);
+    // every block pays for each look at the path. The exclusive lock stands for Windows'
+    // share-read-only open: a second store into this file, or the upload reading it, fails
+    // instead of waiting.
+    platform::FileHandle file = openLockedDayFile(path, O_RDWR | O_CREAT);
     if (!file && errno == EACCES && platform::isReadOnly(path)
         && platform::setReadOnly(path, false))
-        file = platform::openForWriting(path, O_RDWR | O_CREAT);
-    // The exclusive lock stands for Windows' share-read-only open: a second store into this file,
-    // or the upload reading it, fails instead of waiting.
-    if (!file || !platform::lockExclusive(file))
+        file = openLockedDayFile(path, O_RDWR | O_CREAT);
+    if (!file)
         return false;
     struct stat st { };
     if (::fstat(file.get(), &st) != 0 || !append(file.get(), st.st_size, conn))

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -39,41 +39,46 @@ struct TGSMEntry {
 using DeviceList = std::vector<std::unique_ptr<TGSMEntry>>;
 
 // "BriscoGsmMutex": guards which list is current and every use of its entries off the main thread.
-// Recursive, and every wait is bounded. Built on a plain mutex and a condition variable rather than
-// std::recursive_timed_mutex, whose timed lock ThreadSanitizer does not follow.
+// Recursive, and every wait is bounded. A plain timed mutex with the owner noted for the recursion:
+// under load from hundreds of connections it hands over as fast as the system's own mutex, where a
+// mutex and condition variable let arriving threads starve waiters past the bound.
 class DeviceListLock {
 public:
     static constexpr std::chrono::milliseconds MaxWait { 1000 };
 
     bool lock()
     {
-        std::unique_lock guard(mutex_);
         const auto self = std::this_thread::get_id();
-        if (depth_ > 0 && owner_ == self) {
+        if (owner_.load(std::memory_order_relaxed) == self) {
             ++depth_;
             return true;
         }
-        if (!released_.wait_for(guard, MaxWait, [this] { return depth_ == 0; }))
+#ifdef __SANITIZE_THREAD__
+        // The thread sanitizer follows pthread_mutex_timedlock (system clock) but not the
+        // steady-clock wait that try_lock_for uses.
+        if (!mutex_.try_lock_until(std::chrono::system_clock::now() + MaxWait))
             return false;
-        owner_ = self;
+#else
+        if (!mutex_.try_lock_for(MaxWait))
+            return false;
+#endif
+        owner_.store(self, std::memory_order_relaxed);
         depth_ = 1;
         return true;
     }
 
     void unlock()
     {
-        std::lock_guard guard(mutex_);
         if (--depth_ == 0) {
-            owner_ = {};
-            released_.notify_one();
+            owner_.store(std::thread::id(), std::memory_order_relaxed);
+            mutex_.unlock();
         }
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable released_;
-    std::thread::id owner_;
-    int depth_ = 0;
+    std::timed_mutex mutex_;
+    std::atomic<std::thread::id> owner_;
+    int depth_ = 0; // used by the owner only
 };
 
 // Holds the lock for a scope when it could be had within the bounded wait.

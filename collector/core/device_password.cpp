@@ -47,28 +47,6 @@ namespace {
         return !error;
     }
 
-    // The first 8 bytes of password.txt, filled up with blanks; empty when it does not open (a
-    // folder of that name opens on Linux, but cannot be read).
-    std::string readStoredPassword(const std::string& path)
-    {
-        const platform::FileHandle file = platform::openForReading(path);
-        if (!file || !platform::lockShared(file))
-            return {};
-        char bytes[PasswordLength];
-        std::size_t count = 0;
-        while (count < PasswordLength) {
-            const ssize_t got = ::read(file.get(), bytes + count, PasswordLength - count);
-            if (got < 0 && count == 0)
-                return {};
-            if (got <= 0)
-                break;
-            count += static_cast<std::size_t>(got);
-        }
-        std::string stored(bytes, count);
-        stored.resize(PasswordLength, ' ');
-        return stored;
-    }
-
     bool writeAll(int fd, const std::string& text)
     {
         std::size_t done = 0;
@@ -97,6 +75,27 @@ namespace {
     }
 
 } // namespace
+
+std::string readStoredPassword(const std::string& path)
+{
+    // A folder of that name opens on Linux but cannot be read: it counts as not opened.
+    const platform::FileHandle file = platform::openForReading(path);
+    if (!file || !platform::lockShared(file))
+        return {};
+    char bytes[PasswordLength];
+    std::size_t count = 0;
+    while (count < PasswordLength) {
+        const ssize_t got = ::read(file.get(), bytes + count, PasswordLength - count);
+        if (got < 0 && count == 0)
+            return {};
+        if (got <= 0)
+            break;
+        count += static_cast<std::size_t>(got);
+    }
+    std::string stored(bytes, count);
+    stored.resize(PasswordLength, ' ');
+    return stored;
+}
 
 bool CheckDevicePassword(const ListenerContext& context, const TConnVars& conn)
 {

@@ -1,6 +1,7 @@
 #include "collector/core/device_state.h"
 
 #include "collector/core/event_time.h"
+#include "collector/core/wall_clock.h"
 
 namespace brisco {
 
@@ -8,7 +9,7 @@ void MarkDeviceState(const ListenerContext& context, const TConnVars& conn, TDev
 {
     if (conn.deviceNumber == 0)
         return;
-    const double now = EventTimeNow();
+    const double now = ToEventTime(currentWallClock());
     const bool booked = context.registry.update(conn.deviceNumber, [&](TGSMEntry& entry) {
         entry.receivedBytes += conn.expectedSize;
         entry.state = state;

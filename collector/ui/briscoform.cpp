@@ -50,6 +50,7 @@ TBriscoForm::TBriscoForm(const std::string& programFolder, QWidget* parent)
 {
     buildControls();
     core_ = std::make_unique<BriscoCore>(programFolder, link_);
+    connectCommands();
 }
 
 TBriscoForm::~TBriscoForm()
@@ -57,6 +58,7 @@ TBriscoForm::~TBriscoForm()
     // FormDestroy: geometry, then every worker thread stopped before anything of the form goes.
     if (currentGeometry() != MainGeometry)
         SaveMainGeometry();
+    upload_.reset();
     link_.close();
     core_->StopWorkers();
 }
@@ -188,9 +190,11 @@ void TBriscoForm::SaveMainGeometry()
 
 void TBriscoForm::closeEvent(QCloseEvent* event)
 {
-    if (FormCloseQuery())
+    if (FormCloseQuery()) {
+        // An upload still running ends after its current file, without its message.
+        upload_->stopAndWait();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 

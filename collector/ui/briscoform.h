@@ -4,6 +4,8 @@
 #include "collector/core/main_geometry.h"
 #include "collector/ui/device_list_view.h"
 #include "collector/ui/queued_window_link.h"
+#include "collector/ui/upload_runner.h"
+#include "platform/shell_open.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -14,6 +16,9 @@ class QAction;
 class QPushButton;
 
 namespace brisco {
+
+class TAboutForm;
+class TConfForm;
 
 // Brisco's one main window: the device list, the exit and upload buttons, the menu, and the core
 // with the settings, the device registry and the worker threads.
@@ -47,6 +52,16 @@ public:
     // Asks whether to quit with devices unfinished; tests replace it.
     std::function<bool()> askQuitUnfinished;
 
+    // The upload and the two dialogs (briscoform_commands.cpp).
+    void btnSendToServerClick();
+    void mnSettingsClick();
+    void mnAboutClick();
+    UploadRunner& upload() { return *upload_; }
+    // Opens the about box's links; tests replace it.
+    std::unique_ptr<platform::ShellOpen> shellOpen;
+    TConfForm* ConfForm = nullptr;
+    TAboutForm* AboutForm = nullptr;
+
     // The window's place, size and column widths in the terms of VISUAL/Main.
     WindowGeometry currentGeometry() const;
     WindowGeometry MainGeometry;
@@ -72,6 +87,7 @@ private:
     void LoadMainGeometry();
     void SaveMainGeometry();
     std::optional<QColor> lvServiceDevicesCustomDrawItem(std::uint32_t number);
+    void connectCommands();
     void btnExitClick() { close(); }
     void mnExitClick() { close(); }
 
@@ -79,6 +95,7 @@ private:
     DeviceListModel* rows_;
     QueuedWindowLink link_;
     std::unique_ptr<BriscoCore> core_;
+    std::unique_ptr<UploadRunner> upload_;
 };
 
 } // namespace brisco

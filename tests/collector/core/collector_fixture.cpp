@@ -1,6 +1,7 @@
 #include "tests/collector/core/collector_fixture.h"
 
 #include "collector/core/device_folder.h"
+#include "collector/core/wall_clock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,7 +72,7 @@ std::string CollectorFixture::passwordFile(std::uint32_t number) const
 std::string CollectorFixture::dayFile(std::uint32_t number, const char* extension) const
 {
     return deviceFolder(number) + "/"
-        + brisco::dayFileName(number, QDate::currentDate(), extension);
+        + brisco::dayFileName(number, brisco::currentWallClock().date(), extension);
 }
 
 } // namespace collector_tests

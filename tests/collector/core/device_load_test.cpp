@@ -61,7 +61,7 @@ namespace {
 
     using Load = CollectorFixture;
 
-    TEST_F(Load, FiveHundredDevicesAtOnce)
+    TEST_F(Load, ManyDevicesAtOnce)
     {
         // Each device needs two descriptors here, one per end, and the store a third.
         rlimit files {};

@@ -1,4 +1,5 @@
 #include "collector/core/device_state.h"
+#include "collector/core/event_time.h"
 #include "tests/collector/core/collector_fixture.h"
 
 namespace collector_tests {
@@ -24,7 +25,8 @@ namespace {
         const brisco::TGSMEntry booked = entry(123);
         EXPECT_EQ(booked.state, brisco::Finished);
         EXPECT_EQ(booked.receivedBytes, 24u);
-        EXPECT_GT(booked.lastEventTime, 46000.0) << "days since 1899-12-30: after 2025";
+        const double now = brisco::EventTimeNow();
+        EXPECT_NEAR(booked.lastEventTime, now, 10.0 / 86400) << "local time, in days";
         EXPECT_EQ(window.refreshRequests, 2);
     }
 
