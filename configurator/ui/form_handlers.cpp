@@ -75,6 +75,7 @@ void TGpsConfForm::connectHandlers()
     onClick(AnalogWrite1, &TGpsConfForm::AnalogWrite1Click);
     onClick(AnalogWrite2, &TGpsConfForm::AnalogWrite2Click);
 
+    connect(Button2, &QPushButton::clicked, this, &TGpsConfForm::Button2Click);
     connect(Link, &ClickableLabel::clicked, this, &TGpsConfForm::LinkClick);
     connect(Link, &ClickableLabel::mouseEntered, this, &TGpsConfForm::LinkMouseEnter);
     connect(Link, &ClickableLabel::mouseLeft, this, &TGpsConfForm::LinkMouseLeave);

@@ -44,6 +44,11 @@ StatusColor TGpsConfForm::statusColor() const
 void TGpsConfForm::setStatusLargeFont()
 {
     controls::setPixelFont(CommandInfo, LargeStatusPixels);
+    // The system's sans-serif font runs wider than the one the line was laid out for: at full
+    // width the not-configured text needs a third line, which the line has no room for.
+    QFont font = CommandInfo->font();
+    font.setStretch(QFont::SemiCondensed);
+    CommandInfo->setFont(font);
 }
 
 } // namespace tarnel

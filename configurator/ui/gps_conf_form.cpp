@@ -38,11 +38,6 @@ void TGpsConfForm::DeviceChange()
     DetectDevice();
 }
 
-void TGpsConfForm::DetectDevice()
-{
-    // Device detection arrives with the device link.
-}
-
 void TGpsConfForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

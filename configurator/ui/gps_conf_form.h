@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class QCheckBox;
 class QComboBox;
@@ -70,6 +71,18 @@ public:
     // For a device number above 0 derives the last three bytes of DeviceMac; shows DeviceMac.
     void ShowDeviceMac(std::int32_t deviceNumber);
     const MacAddress& deviceMac() const { return DeviceMac; }
+
+    // The read-all: true when it reached its end message or stopped early for UnReadBox, false
+    // when the link did not open or a fatal step failed. Detection runs it; no control wires it.
+    bool Button1Click();
+    // Button2, outside the window: the read-all again.
+    void Button2Click();
+    // A record the device answered, applied to input n's or point n's controls so that their
+    // reactions run.
+    void ApplyInputRecord(int n, std::string_view record);
+    void ApplyControlPointRecord(int n, std::string_view record);
+    void PadMinuteFractions();
+    void DefaultInputModes();
     // SERIALList: the records of the configured devices, released when the window is destroyed.
     SERIALList* deviceRecords() { return DeviceRecords.get(); }
 
@@ -294,6 +307,9 @@ private:
     void connectHandlers();
     void bindTypingRules();
     void centreOnScreen();
+
+    // The read-all's steps work on the link and the fields below.
+    friend class ReadAllSequence;
 
     FormServices services_;
 
