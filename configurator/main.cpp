@@ -1,3 +1,4 @@
+#include "configurator/ui/database_file_dialog.h"
 #include "configurator/ui/gps_conf_form.h"
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -15,9 +16,10 @@ int main(int argc, char** argv)
         platform::SteadyClock clock;
         platform::DesktopSound sound;
         platform::DesktopShellOpen shell;
+        tarnel::ModalFileDialogRunner dialogs;
         const auto adapters = d2xx::makeFtdiLibrary();
         const platform::DataProtection protection;
-        tarnel::TGpsConfForm form({ clock, sound, shell, *adapters, protection,
+        tarnel::TGpsConfForm form({ clock, sound, shell, dialogs, *adapters, protection,
             application.exceptionReporter(), QCoreApplication::applicationFilePath() });
         // Every USB arrival or removal runs detection, as the device-change message does.
         platform::DeviceChangeMonitor monitor;

@@ -36,7 +36,7 @@ BriscoCore::BriscoCore(std::string programFolder, WindowLink& link)
 {
     settings_ = LoadSettings(programFolder_);
     StartDirMonitor();
-    // LISTENER: StartListener() goes here; from then on devices can connect.
+    StartListener();
 }
 
 BriscoCore::~BriscoCore()
@@ -46,7 +46,8 @@ BriscoCore::~BriscoCore()
 
 void BriscoCore::StopWorkers()
 {
-    // LISTENER: stop and join the listener and its connection threads here, before the monitor.
+    // The listener and its connection threads first: they book into the registry.
+    listener_.reset();
     StopDirMonitor();
 }
 
@@ -60,6 +61,15 @@ void BriscoCore::StartDirMonitor()
     // Without a monitor the list is built once, by the first tick of DirTimer.
     if (monitor->start(dbfFolder_))
         dirMonitor_ = std::move(monitor);
+}
+
+// From here on devices can connect; a listener that cannot start is simply absent.
+void BriscoCore::StartListener()
+{
+    if (listener_)
+        return;
+    listener_ = TListenProc::start({ registry_, settings_.DataFolder, link_, clock_,
+        static_cast<std::uint16_t>(settings_.DevicePort & 0xFFFF) });
 }
 
 void BriscoCore::StopDirMonitor()

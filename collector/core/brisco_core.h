@@ -1,8 +1,10 @@
 #pragma once
 
 #include "collector/core/device_registry.h"
+#include "collector/core/listen_process.h"
 #include "collector/core/settings.h"
 #include "collector/core/window_link.h"
+#include "platform/clock.h"
 #include "platform/dir_monitor.h"
 
 #include <functional>
@@ -31,6 +33,8 @@ public:
     DeviceRegistry& registry() { return registry_; }
     WindowLink& windowLink() { return link_; }
     bool RebuildInProgress() const { return rebuildInProgress_; }
+    // The device listener; none when it could not start.
+    TListenProc* listener() { return listener_.get(); }
 
     // Stops and joins every worker thread; afterwards none touches the registry or the window.
     void StopWorkers();
@@ -47,6 +51,7 @@ public:
 
 private:
     void StartDirMonitor();
+    void StartListener();
 
     const std::string programFolder_;
     const std::string dbfFolder_;
@@ -55,10 +60,9 @@ private:
     bool rebuildInProgress_ = false;
     BriscoSettings settings_;
     std::unique_ptr<platform::DirMonitor> dirMonitor_;
-    // LISTENER: the device listener (TListenProc) is owned here, started at the end of the
-    // constructor (StartListener) with settings().DataFolder, the low 16 bits of
-    // settings().DevicePort, registry() and windowLink(), and stopped and joined first in
-    // StopWorkers(). The upload thread joins the same way.
+    // Ticks of the connections' silence rule; outlives the listener.
+    platform::SteadyClock clock_;
+    std::unique_ptr<TListenProc> listener_;
 };
 
 } // namespace brisco

@@ -29,12 +29,6 @@ namespace {
         return withoutTrailingBlanks(std::string(bytes, ::strnlen(bytes, PasswordLength)));
     }
 
-    bool isFolder(const std::string& path)
-    {
-        struct stat st { };
-        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    }
-
     bool ensureFolder(const std::string& path, bool withParents)
     {
         struct stat st { };
@@ -63,7 +57,8 @@ namespace {
     // that is renamed into place, so a reader on another connection never sees it half written.
     void createPasswordFile(const std::string& path, const std::string& text)
     {
-        if (std::filesystem::exists(path) && platform::isReadOnly(path))
+        std::error_code error;
+        if (std::filesystem::exists(path, error) && platform::isReadOnly(path))
             return;
         std::string temporary = path + ".XXXXXX";
         platform::FileHandle file(::mkstemp(temporary.data()));
@@ -82,33 +77,30 @@ std::string readStoredPassword(const std::string& path)
     const platform::FileHandle file = platform::openForReading(path);
     if (!file || !platform::lockShared(file))
         return {};
+    // A regular file gives all it has up to the count in one read.
     char bytes[PasswordLength];
-    std::size_t count = 0;
-    while (count < PasswordLength) {
-        const ssize_t got = ::read(file.get(), bytes + count, PasswordLength - count);
-        if (got < 0 && count == 0)
-            return {};
-        if (got <= 0)
-            break;
-        count += static_cast<std::size_t>(got);
-    }
-    std::string stored(bytes, count);
+    const ssize_t count = ::read(file.get(), bytes, PasswordLength);
+    if (count < 0)
+        return {};
+    std::string stored(bytes, static_cast<std::size_t>(count));
     stored.resize(PasswordLength, ' ');
     return stored;
 }
 
 bool CheckDevicePassword(const ListenerContext& context, const TConnVars& conn)
 {
-    // The device folder lies inside a data folder that ends in a separator, so once it exists
-    // the data folder needs no look of its own.
-    const std::string folder = deviceFolderPath(context.dataFolder, conn.deviceNumber);
-    const bool inside = !context.dataFolder.empty() && context.dataFolder.back() == '/';
-    if (!(inside && isFolder(folder))
-        && (!ensureFolder(context.dataFolder, true) || !ensureFolder(folder, false)))
-        return false;
-
+    // Every header pays for each look at a path. When the data folder ends in a separator, a
+    // password.txt that opens shows that both folders exist; otherwise they are made sure of
+    // first, as the order of the checks asks.
     const std::string path = passwordFilePath(context.dataFolder, conn.deviceNumber);
-    const std::string stored = readStoredPassword(path);
+    const bool inside = !context.dataFolder.empty() && context.dataFolder.back() == '/';
+    std::string stored = inside ? readStoredPassword(path) : std::string();
+    if (stored.empty()) {
+        if (!ensureFolder(context.dataFolder, true)
+            || !ensureFolder(deviceFolderPath(context.dataFolder, conn.deviceNumber), false))
+            return false;
+        stored = readStoredPassword(path);
+    }
     if (!stored.empty() && stored[0] != '\0')
         return comparable(stored.c_str()) == comparable(conn.password);
 

@@ -14,7 +14,11 @@ std::unique_ptr<TListenProc> TListenProc::start(const ListenerContext& context)
     // while it holds the pause lock.
     if (!listening || !listening.setNonBlocking())
         return nullptr;
-    return std::unique_ptr<TListenProc>(new TListenProc(context, std::move(listening)));
+    try {
+        return std::unique_ptr<TListenProc>(new TListenProc(context, std::move(listening)));
+    } catch (const std::system_error&) {
+        return nullptr; // no thread or no stop signal: ends as silently as a failed bind
+    }
 }
 
 TListenProc::TListenProc(const ListenerContext& context, platform::TcpSocket listening)

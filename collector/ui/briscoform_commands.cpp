@@ -24,8 +24,7 @@ void TBriscoForm::connectCommands()
                     rows().setText(*row, TimeColumn, time);
                 }
             },
-            // LISTENER: the core's listener while it runs, once the core owns it.
-            []() -> TListenProc* { return nullptr; } },
+            [this] { return core_->listener(); } },
         core_->registry(),
         UploadTarget { settings.DataFolder, settings.ServerIp, settings.ServerPort });
     connect(btnSendToServer, &QPushButton::clicked, this, &TBriscoForm::btnSendToServerClick);

@@ -16,11 +16,15 @@ class ExceptionReporter;
 
 namespace tarnel {
 
+class FileDialogRunner;
+
 // What the window uses of the outside world; tests pass virtual and recording ones.
 struct FormServices {
     platform::Clock& clock;
     platform::Sound& sound;
     platform::ShellOpen& shell;
+    // The database's open and save dialogs.
+    FileDialogRunner& dialogs;
     // The FTDI adapters: libftdi1, or the simulated bus in tests.
     d2xx::Library& adapters;
     // Keeps the settings file's secrets.

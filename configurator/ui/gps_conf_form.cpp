@@ -19,6 +19,7 @@ TGpsConfForm::TGpsConfForm(const FormServices& services, QWidget* parent)
     buildWindow();
     bindTypingRules();
     connectHandlers();
+    setUpDatabaseAndWrite();
     // Detection runs once as soon as the event loop is up, after the window has been shown.
     QMetaObject::invokeMethod(this, &TGpsConfForm::DeviceChange, Qt::QueuedConnection);
 }
@@ -35,6 +36,10 @@ TGpsConfForm::~TGpsConfForm()
 
 void TGpsConfForm::DeviceChange()
 {
+    if (sequenceHoldsLink_) {
+        detectionDeferred_ = true;
+        return;
+    }
     DetectDevice();
 }
 

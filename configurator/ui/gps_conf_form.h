@@ -26,6 +26,7 @@ namespace tarnel {
 
 class ButtonPageControl;
 class ClickableLabel;
+class DatabaseFileDialog;
 
 // Colours of the status line, as the class library's colour values.
 enum class StatusColor : std::uint32_t {
@@ -66,8 +67,25 @@ public:
     // it otherwise. Checking goes through setChecked, which runs the handler.
     static void uncheckRadio(QRadioButton* button);
 
+    // The device database (DatabasePath, shown in DbFileName) and its dialogs.
+    void ChooseDatabaseToOpen();
+    void ChooseDatabaseToSave();
+    void OpenClick();
     // Loads the remembered database, letting the user choose one when none is remembered.
     void OpenLastClick();
+    // Saves the device list, asking for a file first when none is current.
+    void SaveClick();
+    // Shows the current database with the desktop's program for it; saves nothing.
+    void SaveAsClick();
+    // Puts the written device's record into the device list. Throws platform::Exception when the
+    // number text is no integer, before the list is touched.
+    void StoreDeviceRecord(const QString& number, const QString& pin, const QString& password,
+        std::int32_t periodWr, std::int32_t periodSend, const QString& apnApn,
+        const QString& apnUsr, const QString& apnPwd, const QString& ip, const QString& port,
+        const QString& telNum, const QString& ussd);
+    // The write-all sequence. Throws platform::Exception when a field is no integer, with the
+    // device link closed first.
+    void Button5Click();
     // For a device number above 0 derives the last three bytes of DeviceMac; shows DeviceMac.
     void ShowDeviceMac(std::int32_t deviceNumber);
     const MacAddress& deviceMac() const { return DeviceMac; }
@@ -83,6 +101,7 @@ public:
     void ApplyControlPointRecord(int n, std::string_view record);
     void PadMinuteFractions();
     void DefaultInputModes();
+
     // SERIALList: the records of the configured devices, released when the window is destroyed.
     SERIALList* deviceRecords() { return DeviceRecords.get(); }
 
@@ -105,6 +124,8 @@ public:
     QLabel* CommandInfo;
     ClickableLabel* Link;
     QPushButton* Button2;
+    DatabaseFileDialog* OpenDialog;
+    DatabaseFileDialog* SaveDialog1;
 
     // Simple view.
     QTabWidget* PageControl3;
@@ -262,8 +283,18 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Device detection; every device-change event runs it.
     virtual void DetectDevice();
+    // What a read-all sets; tests stand in for one.
+    void setFirmwareVersion(std::int32_t version) { FirmwareVersion = version; }
+
+    // A sequence holds the device link from its open to its close. A device-change event in
+    // between (one that a modal dialog of the sequence lets through) would open the adapter under
+    // it: detection then waits and runs once after the release.
+    void holdDeviceLink();
+    void releaseDeviceLink();
 
 private:
+    friend class WriteAllSequence;
+
     // One digital input's controls, n = 1 to 4.
     struct InputRow {
         QComboBox* inputBox;
@@ -305,6 +336,8 @@ private:
     ControlPoint buildControlPoint(int n, int top, const QColor& color);
     void buildExtraPage();
     void connectHandlers();
+    void setUpDatabaseAndWrite();
+    void chooseDatabase(DatabaseFileDialog& dialog);
     void bindTypingRules();
     void centreOnScreen();
 
@@ -323,6 +356,8 @@ private:
     MacAddress DeviceMac {};
     std::unique_ptr<SERIALList> DeviceRecords = std::make_unique<SERIALList>();
     bool formShown_ = false;
+    bool sequenceHoldsLink_ = false;
+    bool detectionDeferred_ = false;
 };
 
 } // namespace tarnel

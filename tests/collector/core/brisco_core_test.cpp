@@ -1,6 +1,8 @@
 #include "collector/core/brisco_core.h"
 #include "collector/core/event_time.h"
 #include "platform/file_access.h"
+#include "tests/support/collector/device_blocks.h"
+#include "tests/support/collector/device_uploader.h"
 #include "tests/support/common/temp_dir.h"
 
 #include <atomic>
@@ -46,6 +48,9 @@ protected:
 
     testing_support::TempDir dir_;
     std::string folder_ = dir_.path().string() + "/";
+    // The listener takes a free port rather than the collector's default one.
+    bool settingsWritten_
+        = (writeFile(folder_ + "Brisco.ini", "[COMMON]\r\nDevicePort=0\r\n"), true);
     CountingLink link_;
     BriscoCore core_ { folder_, link_ };
     int refreshRequests_ = 0;
@@ -65,7 +70,6 @@ TEST_F(BriscoCoreTest, StartsWithFoldersSettingsAndAnEmptyList)
     EXPECT_EQ(core_.ProgramFolder(), folder_);
     EXPECT_EQ(core_.DbfFolder(), folder_ + "DBF/");
     EXPECT_TRUE(fs::is_directory(core_.DbfFolder()));
-    EXPECT_EQ(core_.settings().DevicePort, 2225);
     EXPECT_EQ(core_.settings().DataFolder, folder_ + "Data/");
     EXPECT_TRUE(core_.registry().current().empty());
     EXPECT_TRUE(core_.AllDevicesFinished());
@@ -166,4 +170,24 @@ TEST_F(BriscoCoreTest, TheFolderWatchAsksForTheDirTimer)
     writeFile(core_.DbfFolder() + "after.nvx", "x");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(link_.dirTimer, 0);
+}
+
+TEST_F(BriscoCoreTest, ListenerStoresBlocksOfRegisteredDevicesOnly)
+{
+    ASSERT_NE(core_.listener(), nullptr);
+    writeDatabase("a.nvx", "00042:\tPASSWORD=secret42;\r\n");
+    ASSERT_TRUE(rebuild());
+    testing_support::DeviceUploader known(core_.listener()->port());
+    ASSERT_TRUE(known.send(testing_support::dataBlock(42, "secret42", "ABCDEFGHIJKL")));
+    EXPECT_EQ(known.receiveReply(), "DATA ACCEPT\r\n");
+    EXPECT_TRUE(waitFor(link_.refreshes));
+    EXPECT_EQ(core_.registry().findDevice(42)->state, brisco::Receiving);
+
+    testing_support::DeviceUploader unknown(core_.listener()->port());
+    ASSERT_TRUE(unknown.send(testing_support::dataBlock(43, "secret43", "ABCDEFGHIJKL")));
+    EXPECT_TRUE(unknown.closedWithoutReply());
+    EXPECT_FALSE(fs::exists(folder_ + "Data/00043"));
+
+    core_.StopWorkers();
+    EXPECT_EQ(core_.listener(), nullptr);
 }

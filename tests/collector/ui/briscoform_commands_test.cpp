@@ -29,7 +29,7 @@ protected:
             "Norvex database 1.3\r\n2 "
             "records\r\n00005:\tPASSWORD=pw5;\r\n00042:\tPASSWORD=pw42;\r\n");
         writeFile(folder + "Brisco.ini",
-            "[COMMON]\r\nDataFolder=" + dataFolder
+            "[COMMON]\r\nDevicePort=0\r\nDataFolder=" + dataFolder
                 + "\r\nServerIp=127.0.0.1\r\nServerPort=" + std::to_string(serverPort) + "\r\n");
         form = std::make_unique<TBriscoForm>(folder);
         form->askQuitUnfinished = [] { return true; };

@@ -1,6 +1,7 @@
 #include "collector/core/event_time.h"
 #include "collector/ui/briscoform.h"
 #include "collector/ui/timer_switch.h"
+#include "platform/profile_file.h"
 #include "tests/support/common/temp_dir.h"
 
 #include <QApplication>
@@ -27,6 +28,10 @@ protected:
     // Without a stand-in the real question box asks.
     TBriscoForm& open(bool standInQuestion = true)
     {
+        // The listener takes a free port rather than the collector's default one.
+        platform::ProfileFile settings(folder_ + "Brisco.ini");
+        if (!settings.valueExists("COMMON", "DevicePort"))
+            settings.writeInteger("COMMON", "DevicePort", 0);
         form_ = std::make_unique<TBriscoForm>(folder_);
         if (standInQuestion)
             form_->askQuitUnfinished = [this] {

@@ -7,6 +7,7 @@
 #include "platform/data_protection.h"
 #include "platform/shell_open.h"
 #include "platform/sound.h"
+#include "tests/configurator/ui/scripted_file_dialogs.h"
 #include "tests/support/common/temp_dir.h"
 
 #include <QtWidgets>
@@ -28,7 +29,7 @@ class FormEnvironment {
 protected:
     tarnel::FormServices services(const QString& program)
     {
-        return { clock, sound, shell, adapters, protection, reporter, program };
+        return { clock, sound, shell, dialogs, adapters, protection, reporter, program };
     }
     tarnel::FormServices services() { return services(QString::fromStdString(programPath)); }
 
@@ -39,6 +40,9 @@ protected:
     d2xx::SimulatedBus adapters { clock };
     platform::RecordingSound sound;
     platform::RecordingShellOpen shell;
+    // Without a scripted answer the user cancels, so a start without a remembered database does
+    // not wait for anybody.
+    ScriptedFileDialogs dialogs;
     platform::DataProtection protection { dir.file("keys") };
     platform::RecordingExceptionReporter reporter;
 };

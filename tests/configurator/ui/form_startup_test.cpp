@@ -51,7 +51,9 @@ TEST_F(FormTest, StartsWithTheSimpleViewAndTheDependentControlsSet)
         EXPECT_FALSE(disabled->isEnabled());
     EXPECT_EQ(form.WiFiLabel->text(), "Ключ сети (5 символов)");
     EXPECT_EQ(form.ip->text(), "192.168.0.10");
-    EXPECT_EQ(form.CommandInfo->text(), "");
+    // No database remembered and its dialog cancelled.
+    EXPECT_EQ(form.CommandInfo->text(), "Файл не открыт");
+    EXPECT_EQ(form.DbFileName->text(), "...");
     EXPECT_EQ(form.firmwareVersion(), 0);
     EXPECT_EQ(form.currentDeviceNumber(), 0);
     EXPECT_TRUE(form.databasePath().isEmpty());

@@ -18,8 +18,8 @@ TEST_F(HardwareReadTest, DetectionReadsTheDeviceOnTheNamedAdapter)
         GTEST_SKIP() << "NORVEX_FTDI_SERIAL names no adapter";
     platform::SteadyClock steady;
     const auto ftdi = d2xx::makeFtdiLibrary();
-    tarnel::TGpsConfForm form(
-        { steady, sound, shell, *ftdi, protection, reporter, QString::fromStdString(programPath) });
+    tarnel::TGpsConfForm form({ steady, sound, shell, dialogs, *ftdi, protection, reporter,
+        QString::fromStdString(programPath) });
     form.show();
     form.DeviceChange();
     EXPECT_EQ(form.currentDeviceNumber(), std::atol(serial));

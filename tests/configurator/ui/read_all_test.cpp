@@ -78,6 +78,16 @@ TEST_F(ReadAllTest, VersionWithoutBothNumbersEndsAtOnce)
     }
 }
 
+TEST_F(ReadAllTest, AnswersInPiecesOrLateWithinTheTimeOutAreTakenAtOnce)
+{
+    device->on("FL_READ_VERSION").inPieces(3, 150);
+    device->on("FL_GET_RATE").late(450);
+    EXPECT_TRUE(form.Button1Click());
+    EXPECT_EQ(countOf("FL_READ_VERSION$"), 1u);
+    EXPECT_EQ(countOf("FL_GET_RATE$"), 1u);
+    EXPECT_EQ(form.firmwareVersion(), 40);
+}
+
 TEST_F(ReadAllTest, FirmwareVersionDecidesTheCommandsAndTheCounterAnswer)
 {
     struct Case {
