@@ -2,7 +2,7 @@
 // 0 any text against any scanf form (the form up to the first newline, then the text),
 // 1 an input record (the next byte picks the input), 2 a control point record, 3 a fixed-size
 // answer (version, mode, flags), 4 a text answer (its received count, then the area's bytes),
-// 5 an adapter's serial number.
+// 5 an adapter's serial number, 6 the write-all's echo of the WEP key command.
 #include "configurator/core/answer_test.h"
 #include "configurator/core/control_point_record.h"
 #include "configurator/core/device_link.h"
@@ -10,6 +10,7 @@
 #include "configurator/core/input_record.h"
 #include "configurator/core/read_answers.h"
 #include "configurator/core/scan_form.h"
+#include "configurator/core/write_all_commands.h"
 #include "platform/cp1251.h"
 
 #include <algorithm>
@@ -63,6 +64,17 @@ void serialNumber(std::string_view rest)
         __builtin_trap();
 }
 
+// The echo as shown keeps its length, and past "WKEY=n:" nothing but its final ';' is left.
+void wepKeyEcho(std::string_view echo)
+{
+    const std::string shown = tarnel::MaskWepKeyEcho(echo);
+    if (shown.size() != echo.size())
+        __builtin_trap();
+    for (std::size_t i = 7; i + 1 < shown.size(); ++i)
+        if (shown[i] != '*')
+            __builtin_trap();
+}
+
 auto fields(const tarnel::ControlPointControls& p)
 {
     return std::tie(p.inOut, p.inGprs, p.inSms, p.outOut, p.outGprs, p.outSms, p.inOut2, p.outOut2,
@@ -113,6 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 5:
         serialNumber(rest);
+        break;
+    case 6:
+        wepKeyEcho(rest);
         break;
     }
     return 0;
