@@ -183,7 +183,8 @@ namespace {
                 after = i;
         const Line& previous = lines[after];
         std::string inserted;
-        if (previous.next == previous.end) // the file's last line, without a line end
+        // The file's last line may have no LF, only a CR that reads as part of the line.
+        if (text[previous.next - 1] != '\n')
             inserted += LineEnd;
         inserted.append(key).append("=").append(value).append(LineEnd);
         text.insert(previous.next, inserted);

@@ -170,6 +170,27 @@ TEST_F(ProfileFileTest, KeyGoesRightAfterTheHeaderOfASectionWithoutKeys)
     EXPECT_EQ(readFile(path), "[Empty]\nK=v\r\n\n[Next]\nA=1\n");
 }
 
+TEST_F(ProfileFileTest, KeyAfterALastLineWithoutLineFeedGetsALineOfItsOwn)
+{
+    const struct {
+        const char* before;
+        const char* after;
+        const char* a; // the value of A afterwards
+    } cases[] = {
+        { "[S]\r\nA=1", "[S]\r\nA=1\r\nK=v\r\n", "1" },
+        { "[S]\r\nA=1\r", "[S]\r\nA=1\r\r\nK=v\r\n", "1" },
+        { "[S]\r", "[S]\r\r\nK=v\r\n", "none" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        writeFile(path, c.before);
+        file.writeString("S", "K", "v");
+        EXPECT_EQ(readFile(path), c.after);
+        EXPECT_EQ(file.readString("S", "K", ""), "v");
+        EXPECT_EQ(file.readString("S", "A", "none"), c.a);
+    }
+}
+
 TEST_F(ProfileFileTest, ValueIsCutAtItsFirstLineBreak)
 {
     const struct {
