@@ -24,8 +24,9 @@ namespace {
     using Bytes32 = std::uint8_t __attribute__((vector_size(16)));
 
     // Many digits at once: a block of 32 KB is 64 KB of text, and decoding it digit by digit
-    // cost more than storing it. Adds the lanes that are no digit to bad (non-zero when any is
-    // bad). Inlined into its caller, which alone knows whether wide vectors are there.
+    // cost more than storing it. Returns how many bytes it decoded; valid tells whether all of
+    // their digits were digits. Inlined into its caller, which alone knows whether wide vectors
+    // are there.
     template <typename Chars, typename Lanes, typename Bytes>
     [[gnu::always_inline]] inline std::size_t decodeVectors(
         const char* hex, std::uint8_t* out, std::size_t count, bool& valid)
