@@ -73,10 +73,15 @@ namespace {
     }
 }
 
+bool isReadOnlyMode(mode_t mode)
+{
+    return (mode & WriteBits) == 0;
+}
+
 bool isReadOnly(const std::string& path)
 {
     struct stat st { };
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & WriteBits) == 0;
+    return ::stat(path.c_str(), &st) == 0 && isReadOnlyMode(st.st_mode);
 }
 
 bool setReadOnly(const std::string& path, bool readOnly)

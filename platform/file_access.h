@@ -10,6 +10,7 @@ namespace platform {
 // The Windows read-only attribute: a file without any write permission bit. Our own file layer
 // refuses to open such a file for writing, also as root, as Windows refuses an administrator.
 bool isReadOnly(const std::string& path);
+bool isReadOnlyMode(mode_t mode);
 bool setReadOnly(const std::string& path, bool readOnly);
 
 // An owned file descriptor.

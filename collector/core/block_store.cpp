@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brisco {
@@ -42,6 +41,19 @@ namespace {
         return true;
     }
 
+    // Whether a and b hold the same record; inline, since a 32 KB block has some 2,700 places
+    // to try and a library call for each cost more than the whole file access.
+    bool sameRecord(const std::uint8_t* a, const std::uint8_t* b)
+    {
+        std::uint64_t headA, headB;
+        std::uint32_t tailA, tailB;
+        std::memcpy(&headA, a, sizeof headA);
+        std::memcpy(&headB, b, sizeof headB);
+        std::memcpy(&tailA, a + sizeof headA, sizeof tailA);
+        std::memcpy(&tailB, b + sizeof headB, sizeof tailB);
+        return headA == headB && tailA == tailB;
+    }
+
     // How many leading bytes of a data block the file already ends with: the largest k of k0,
     // k0 - 12, ... (k0 always, then while k >= 12) for which the file's last k bytes are the
     // block's first k, where k0 = min(size, length); 0 when none. None when the tail cannot be
@@ -60,7 +72,9 @@ namespace {
             return std::nullopt;
         std::unique_ptr<std::uint8_t[]> tail; // the file's last k0 bytes, read once needed
         for (std::size_t k = k0;; k -= RecordSize) {
-            if (std::memcmp(block + k - lastLength, last, lastLength) == 0) {
+            const std::uint8_t* end = block + k - lastLength;
+            if (lastLength == RecordSize ? sameRecord(end, last)
+                                         : std::memcmp(end, last, lastLength) == 0) {
                 if (!tail) {
                     tail = std::make_unique_for_overwrite<std::uint8_t[]>(k0);
                     if (!readAllAt(fd, tail.get(), k0, length - static_cast<off_t>(k0)))
@@ -107,14 +121,12 @@ bool StoreDeviceBlock(
     // every block pays for each look at the path. The exclusive lock stands for Windows'
     // share-read-only open: a second store into this file, or the upload reading it, fails
     // instead of waiting.
-    platform::FileHandle file = openLockedDayFile(path, O_RDWR | O_CREAT);
+    off_t length = 0;
+    platform::FileHandle file = openLockedDayFile(path, O_RDWR | O_CREAT, &length);
     if (!file && errno == EACCES && platform::isReadOnly(path)
         && platform::setReadOnly(path, false))
-        file = openLockedDayFile(path, O_RDWR | O_CREAT);
-    if (!file)
-        return false;
-    struct stat st { };
-    if (::fstat(file.get(), &st) != 0 || !append(file.get(), st.st_size, conn))
+        file = openLockedDayFile(path, O_RDWR | O_CREAT, &length);
+    if (!file || !append(file.get(), length, conn))
         return false;
     socket.send(data ? DataReply : ConfigurationReply, ReplyLength);
     return true;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 using brisco::HexPairToByte;
 using namespace testing_support;
@@ -59,6 +60,24 @@ namespace {
         };
         for (const auto& c : cases)
             EXPECT_EQ(HexPairToByte(c.pair[0], c.pair[1]), c.value) << c.pair;
+    }
+
+    // Long payloads are decoded many digits at once: a bad digit must be found wherever it
+    // stands, in the wide part or in the bytes left over at the end.
+    TEST(DecodeHexPairs, FindsABadDigitAtEveryPosition)
+    {
+        const std::string bytes = R(0, 6) + "\x01\xAB"; // 74 bytes
+        const std::string hex = upperHex(bytes);
+        std::vector<std::uint8_t> out(bytes.size());
+        ASSERT_TRUE(brisco::decodeHexPairs(hex.data(), out.data(), bytes.size()));
+        EXPECT_EQ(std::string(out.begin(), out.end()), bytes);
+        for (const char bad : { 'a', 'f', 'G', '/', ':', '@', '\0', '\xB0' })
+            for (std::size_t at = 0; at < hex.size(); ++at) {
+                std::string text = hex;
+                text[at] = bad;
+                EXPECT_FALSE(brisco::decodeHexPairs(text.data(), out.data(), bytes.size()))
+                    << "digit " << at << " is " << static_cast<int>(bad);
+            }
     }
 
     struct Step {
