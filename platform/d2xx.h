@@ -44,21 +44,20 @@ public:
     // Divisor 3 is 1,000,000 baud.
     virtual Status setDivisor(Handle handle, std::uint16_t divisor) = 0;
     virtual Status setTimeouts(Handle handle, std::uint32_t readMs, std::uint32_t writeMs) = 0;
-    virtual Status setDataCharacteristics(
-        Handle handle, std::uint8_t wordLength, std::uint8_t stopBits, std::uint8_t parity)
+    virtual Status setDataCharacteristics(Handle handle, std::uint8_t wordLength,
+        std::uint8_t stopBits, std::uint8_t parity)
         = 0;
-    virtual Status setFlowControl(
-        Handle handle, std::uint16_t flow, std::uint8_t xon, std::uint8_t xoff)
+    virtual Status setFlowControl(Handle handle, std::uint16_t flow, std::uint8_t xon,
+        std::uint8_t xoff)
         = 0;
     virtual Status setLatencyTimer(Handle handle, std::uint8_t ms) = 0;
     virtual Status purge(Handle handle, std::uint32_t mask) = 0;
-    virtual Status write(
-        Handle handle, const void* data, std::uint32_t count, std::uint32_t& written)
+    virtual Status write(Handle handle, const void* data, std::uint32_t count,
+        std::uint32_t& written)
         = 0;
     // Returns when count bytes have arrived or when the read time-out has passed since the call,
     // whatever arrives in pieces; a failed read reports 0 bytes.
-    virtual Status read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& received)
-        = 0;
+    virtual Status read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& received) = 0;
     virtual Status resetDevice(Handle handle) = 0;
     virtual Status close(Handle handle) = 0;
 };

@@ -27,11 +27,11 @@ namespace {
 
 } // namespace
 
-std::optional<char> windows1251Character(char32_t character)
+char windows1251Character(char32_t character)
 {
     // A character outside Windows-1251 arrives as "?", as in a window of that code page.
     const std::string bytes = platform::toCp1251(QString::fromUcs4(&character, 1));
-    return bytes.empty() ? std::nullopt : std::optional<char>(bytes.front());
+    return bytes.empty() ? '?' : bytes.front();
 }
 
 std::optional<char> typedCharacter(const QKeyEvent& event)
@@ -94,10 +94,10 @@ QString TypingFilter::acceptedCommit(const QLineEdit* edit, const QString& commi
     // A text put in from code may already be longer than the limit.
     int free = limited ? std::max(room(edit), 0) : 0;
     for (const char32_t character : commit.toUcs4()) {
-        const std::optional<char> byte = windows1251Character(character);
-        if (!byte || static_cast<unsigned char>(*byte) < 0x20 || *byte == 0x7F)
+        const char byte = windows1251Character(character);
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F)
             continue;
-        if (rule_ && !keyRuleAccepts(*rule_, *byte))
+        if (rule_ && !keyRuleAccepts(*rule_, byte))
             continue;
         if (limited && free-- == 0)
             break;

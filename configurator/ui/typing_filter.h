@@ -44,6 +44,6 @@ private:
 // keys that type nothing (Delete, arrows, Home, End) and Tab give none.
 std::optional<char> typedCharacter(const QKeyEvent& event);
 // The Windows-1251 byte of one character; "?" for one outside the code page.
-std::optional<char> windows1251Character(char32_t character);
+char windows1251Character(char32_t character);
 
 } // namespace tarnel
