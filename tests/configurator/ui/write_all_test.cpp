@@ -91,6 +91,7 @@ TEST_F(WriteAllTest, StaticAddressKeyAndChoicesReachTheirCommands)
     form.StaticBox->setChecked(true);
     write();
     const Commands& sent = device.received();
+    ASSERT_GE(sent.size(), 10u);
     const Commands echoes(sent.begin(), sent.begin() + 10);
     EXPECT_EQ(echoes,
         (Commands { "DHCP=0;$", "AUTH=1;$", "WFPOINT=NorvexNet;$", "WKEY=2:abcdefghijklm;$",
