@@ -85,6 +85,28 @@ TEST_F(WindowLookTest, EveryItemOfEveryDropDownShowsWhole)
     EXPECT_EQ(checked, 2 * (1 + 4) + 1 + 1 + 6);
 }
 
+// A drop-down that grew for its items must not run under the text of a label beside it.
+TEST_F(WindowLookTest, NoDropDownCoversTheTextOfALabelBesideIt)
+{
+    int labelsLookedAt = 0;
+    forEveryPage([&](const QString& page) {
+        for (QComboBox* box : visibleDropDowns()) {
+            for (QLabel* label :
+                box->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (!label->isVisible() || label->wordWrap())
+                    continue;
+                const QRect text(label->pos(),
+                    QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
+                EXPECT_FALSE(text.intersects(box->geometry()))
+                    << page.toStdString() << " " << label->text().toStdString() << " under "
+                    << box->itemText(0).toStdString();
+                ++labelsLookedAt;
+            }
+        }
+    });
+    EXPECT_GT(labelsLookedAt, 0);
+}
+
 int redPixels(QWidget* widget)
 {
     const QImage image = widget->grab().toImage();
