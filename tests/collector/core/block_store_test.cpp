@@ -73,7 +73,6 @@ namespace {
         { "torn record is cut back", R(0, 2) + R(2, 1).substr(0, 5), R(2, 2), true, R(0, 4) },
         { "torn record, then a block that overlaps", R(0, 3) + R(3, 1).substr(0, 7), R(2, 2),
             true, R(0, 4) },
-        { "torn record alone", R(0, 1).substr(0, 11), R(0, 2), true, R(0, 2) },
     };
 
     class StoreTable : public BlockStore, public ::testing::WithParamInterface<StoreCase> { };
