@@ -12,6 +12,7 @@
 #include "tests/support/collector/device_blocks.h"
 #include "tests/support/collector/device_uploader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -141,6 +142,21 @@ Figures uploadToDurableServer(const std::filesystem::path& base, int devices, st
     return upload(server.port(), devices, blockSize);
 }
 
+// The disk is shared with whatever else runs, so each server runs a few times, in turns, and the
+// median run counts; lost replies count from every run.
+constexpr int Rounds = 3;
+
+Figures median(std::vector<Figures> runs)
+{
+    std::sort(runs.begin(), runs.end(),
+        [](const Figures& a, const Figures& b) { return a.blocksPerSecond < b.blocksPerSecond; });
+    Figures middle = runs[runs.size() / 2];
+    middle.failures = 0;
+    for (const Figures& run : runs)
+        middle.failures += run.failures;
+    return middle;
+}
+
 const char* lost(const Figures& a, const Figures& b)
 {
     return a.failures || b.failures ? " (lost replies)" : "";
@@ -162,9 +178,15 @@ int main(int argc, char** argv)
     bool failed = false;
     for (const std::size_t blockSize : { 4092, 32484 })
         for (const int devices : { 1, 16, 256 }) {
-            const Figures minimal = uploadToMinimalServer(devices, blockSize);
-            const Figures durable = uploadToDurableServer(base, devices, blockSize);
-            const Figures collector = uploadToCollector(base, devices, blockSize);
+            std::vector<Figures> minimalRuns, durableRuns, collectorRuns;
+            for (int round = 0; round < Rounds; ++round) {
+                minimalRuns.push_back(uploadToMinimalServer(devices, blockSize));
+                durableRuns.push_back(uploadToDurableServer(base, devices, blockSize));
+                collectorRuns.push_back(uploadToCollector(base, devices, blockSize));
+            }
+            const Figures minimal = median(minimalRuns);
+            const Figures durable = median(durableRuns);
+            const Figures collector = median(collectorRuns);
             std::printf("%8d %7zu | %11.0f %8.1f | %11.0f %8.1f %6.2f | %11.0f %8.1f %6.2f%s%s\n",
                 devices, blockSize, collector.blocksPerSecond, collector.megabytesPerSecond,
                 minimal.blocksPerSecond, minimal.megabytesPerSecond,
