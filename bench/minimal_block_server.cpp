@@ -58,9 +58,8 @@ void MinimalBlockServer::acceptLoop()
 {
     while (listening_.waitReadable(-1, &stop_) == platform::TcpSocket::Wait::Ready) {
         if (auto socket = listening_.accept())
-            connections_.emplace_back([this, socket = std::move(socket)]() mutable {
-                serve(std::move(socket));
-            });
+            connections_.emplace_back(
+                [this, socket = std::move(socket)]() mutable { serve(std::move(socket)); });
     }
 }
 

@@ -123,8 +123,8 @@ bool StoreDeviceBlock(
 {
     const bool data = conn.blockType == DataBlock;
     const std::string folder = deviceFolderPath(context.dataFolder, conn.deviceNumber);
-    const std::string path
-        = folder + "/" + dayFileName(conn.deviceNumber, currentWallClock().date(), data ? "bin" : "log");
+    const std::string path = folder + "/"
+        + dayFileName(conn.deviceNumber, currentWallClock().date(), data ? "bin" : "log");
     // A read-only DayFile is made writable; looked at only when the open is refused, since
     // every block pays for each look at the path. The exclusive lock stands for Windows'
     // share-read-only open: a second store into this file, or the upload reading it, fails

@@ -74,12 +74,13 @@ TEST(CollectorDescriptors, OutOfDescriptorsTheListenerWaitsAndServesLater)
     ASSERT_TRUE(device.send(dataBlock(7, "Pass_007", bytes)));
     idle.clear();
     EXPECT_EQ(device.receiveReply(20000), brisco::DataReply);
-    EXPECT_EQ(readFile(brisco.deviceFolder(7) + "/" + [&] {
-        for (const auto& entry : fs::directory_iterator(brisco.deviceFolder(7)))
-            if (entry.path().extension() == ".bin")
-                return entry.path().filename().string();
-        return std::string();
-    }()),
+    EXPECT_EQ(readFile(brisco.deviceFolder(7) + "/" +
+                  [&] {
+                      for (const auto& entry : fs::directory_iterator(brisco.deviceFolder(7)))
+                          if (entry.path().extension() == ".bin")
+                              return entry.path().filename().string();
+                      return std::string();
+                  }()),
         bytes);
     EXPECT_TRUE(brisco.stop());
 }

@@ -155,14 +155,14 @@ TEST_P(CollectorRestart, KilledWhileDevicesUploadAndStartedAgainEveryDayEndsWhol
         [&] { return std::ranges::all_of(devices, [](const auto& d) { return d.done.load(); }); },
         120000));
 
-    EXPECT_EQ(
-        storedData(brisco.deviceFolder(LostReplyDevice)), firstBlocks(day, LostReplyDevice, day.blocks));
+    EXPECT_EQ(storedData(brisco.deviceFolder(LostReplyDevice)),
+        firstBlocks(day, LostReplyDevice, day.blocks));
     for (const UploadingDevice& device : devices) {
         SCOPED_TRACE(device.number);
         EXPECT_TRUE(device.finished);
         EXPECT_GE(device.connections, 2) << "it connected again after the kill";
-        EXPECT_EQ(
-            storedData(brisco.deviceFolder(device.number)), firstBlocks(day, device.number, day.blocks));
+        EXPECT_EQ(storedData(brisco.deviceFolder(device.number)),
+            firstBlocks(day, device.number, day.blocks));
     }
     EXPECT_TRUE(brisco.stop());
 }

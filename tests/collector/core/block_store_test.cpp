@@ -71,8 +71,8 @@ namespace {
         { "no overlap", R(0, 3), R(3, 2), true, R(0, 5) },
         // A kill in the middle of an append leaves part of a record; the resend restores it.
         { "torn record is cut back", R(0, 2) + R(2, 1).substr(0, 5), R(2, 2), true, R(0, 4) },
-        { "torn record, then a block that overlaps", R(0, 3) + R(3, 1).substr(0, 7), R(2, 2),
-            true, R(0, 4) },
+        { "torn record, then a block that overlaps", R(0, 3) + R(3, 1).substr(0, 7), R(2, 2), true,
+            R(0, 4) },
     };
 
     class StoreTable : public BlockStore, public ::testing::WithParamInterface<StoreCase> { };

@@ -184,9 +184,8 @@ namespace {
             const auto before = std::filesystem::symlink_status(passwordFile(123)).type();
             EXPECT_FALSE(check(123, "Pass_123"));
             EXPECT_EQ(std::filesystem::symlink_status(passwordFile(123)).type(), before);
-            const auto files
-                = std::distance(std::filesystem::directory_iterator(deviceFolder(123)),
-                    std::filesystem::directory_iterator());
+            const auto files = std::distance(std::filesystem::directory_iterator(deviceFolder(123)),
+                std::filesystem::directory_iterator());
             EXPECT_EQ(files, 1) << "nothing created beside it";
         }
     }

@@ -92,11 +92,10 @@ namespace {
             brisco::Receiving },
         { "three parts", { Block.substr(0, 5), Block.substr(5, 30), Block.substr(35) }, 1, R(0, 2),
             brisco::Receiving },
-        { "two blocks in one send",
-            { Block + dataBlock(123, "Pass_123", R(2, 1)) }, 2, R(0, 3), brisco::Receiving },
-        { "a block and FINISH in one send", { Block + "FINISH" }, 1, R(0, 2), brisco::Finished },
-        { "a block of several hundred kilobytes", { Large }, 1, R(0, 25000),
+        { "two blocks in one send", { Block + dataBlock(123, "Pass_123", R(2, 1)) }, 2, R(0, 3),
             brisco::Receiving },
+        { "a block and FINISH in one send", { Block + "FINISH" }, 1, R(0, 2), brisco::Finished },
+        { "a block of several hundred kilobytes", { Large }, 1, R(0, 25000), brisco::Receiving },
     };
 
     class SpanTable : public Listener, public ::testing::WithParamInterface<SpanCase> { };

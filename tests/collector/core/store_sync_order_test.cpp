@@ -27,8 +27,8 @@ namespace {
         {
         }
 
-        bool writeAt(int fd, const std::uint8_t* bytes, std::size_t size,
-            off_t offset) const override
+        bool writeAt(
+            int fd, const std::uint8_t* bytes, std::size_t size, off_t offset) const override
         {
             steps.push_back("write " + fileOf(fd));
             return StoreCalls::writeAt(fd, bytes, size, offset);
@@ -56,12 +56,13 @@ namespace {
     private:
         std::string fileOf(int fd) const
         {
-            std::string path = fs::relative(
-                fs::read_symlink("/proc/self/fd/" + std::to_string(fd)), root_)
-                                   .string();
+            std::string path
+                = fs::relative(fs::read_symlink("/proc/self/fd/" + std::to_string(fd)), root_)
+                      .string();
             // password.txt is written under a passing name first.
             const auto temporary = path.find("password.txt.");
-            return temporary == std::string::npos ? path : path.substr(0, temporary) + "new password.txt";
+            return temporary == std::string::npos ? path
+                                                  : path.substr(0, temporary) + "new password.txt";
         }
 
         fs::path root_;
@@ -92,8 +93,8 @@ namespace {
         RecordingCalls calls(temp.path());
         const std::string dataFolder = temp.file("Data") + "/";
         const brisco::ListenerContext context { registry, dataFolder, window, clock, 0, &calls };
-        const std::string day = "Data/00123/"
-            + brisco::dayFileName(123, brisco::currentWallClock().date(), "bin");
+        const std::string day
+            = "Data/00123/" + brisco::dayFileName(123, brisco::currentWallClock().date(), "bin");
         LoopbackPair pair;
         brisco::TConnVars conn;
         const auto send = [&](const std::string& packet) {
@@ -110,7 +111,8 @@ namespace {
                 "sync " + day, "sync folder Data/00123", "reply" }));
 
         EXPECT_EQ(send(dataBlock(123, "Pass_123", R(2, 1))), brisco::DataReply);
-        EXPECT_EQ(calls.steps, (std::vector<std::string> { "write " + day, "sync " + day, "reply" }));
+        EXPECT_EQ(
+            calls.steps, (std::vector<std::string> { "write " + day, "sync " + day, "reply" }));
 
         // A resend writes nothing, yet what it matches is made sure of before the reply.
         EXPECT_EQ(send(dataBlock(123, "Pass_123", R(2, 1))), brisco::DataReply);
