@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace brisco {
@@ -113,8 +114,10 @@ namespace {
         conn.expectedSize = size;
         conn.receivedCount = 0;
         conn.payloadCount = 0;
-        conn.blockBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-        return Outcome::Collect;
+        // Held until the payload is complete, so many connections may hold one each; without
+        // the memory the packet is refused rather than the program ended.
+        conn.blockBuffer.reset(new (std::nothrow) std::uint8_t[size]);
+        return conn.blockBuffer ? Outcome::Collect : Outcome::Refused;
     }
 
     // Takes what the payload still lacks from bytes[0, n): the count taken, none when a hex pair
