@@ -66,14 +66,16 @@ namespace {
     }
 
     // Whether the first count bytes (fewer than a header) can still grow into a header or
-    // "FINISH"; anything else is refused without waiting for more.
+    // "FINISH"; anything else is refused without waiting for more. Only checks that come before
+    // the password check are made here, so a refusal has the outcome the whole header would have.
     bool canStillBegin(const char* start, std::size_t count)
     {
         if (std::memcmp(start, Finish, std::min(count, FinishLength)) == 0)
             return true;
         if (start[0] != '#' && start[0] != '@')
             return false;
-        return count < 2 || start[1] == start[0];
+        return (count < 2 || start[1] == start[0]) && (count <= 7 || start[7] == '@')
+            && (count <= 16 || start[16] == 'L');
     }
 
     // The checks of a complete header, in their order. On Collect the block buffer is there and
