@@ -46,7 +46,7 @@ public:
 
     // The closing message; tests replace it.
     std::function<void(TSendStatus result)> showResult;
-    ReplyTimeouts timeouts;
+    UploadTimeouts timeouts;
 
     // Upload thread.
     void ShowSendStatus(std::uint32_t device, TSendStatus status) override;

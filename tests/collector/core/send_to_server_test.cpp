@@ -7,9 +7,12 @@
 #include "tests/support/collector/upload_fixture.h"
 #include "tests/support/common/temp_dir.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 using namespace brisco;
 using namespace testing_support;
@@ -31,7 +34,7 @@ protected:
         return path;
     }
 
-    TSendStatus run(const std::vector<std::uint32_t>& devices, ReplyTimeouts timeouts = {})
+    TSendStatus run(const std::vector<std::uint32_t>& devices, UploadTimeouts timeouts = {})
     {
         setDevices(registry, devices);
         TSendToServer upload(
@@ -304,6 +307,100 @@ TEST_F(UploadTest, ReadOnlyFilesStayAndFoldersCannotBeOpened)
     EXPECT_EQ(link.shownFor(11), (std::vector { SendInProgress, SendDone }));
     EXPECT_TRUE(fs::exists(readOnly));
     EXPECT_EQ(link.shownFor(12), (std::vector { SendInProgress, SendFileOpenError }));
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Larger than what the server's small receive buffer and our send buffer hold together, so the
+// data record is still being sent when the server fails.
+constexpr std::size_t StallingFileSize = 16 << 20;
+constexpr int SmallReceiveBuffer = 4096;
+
+class SendFailureTest : public UploadTest {
+protected:
+    TestUploadServer smallServer { false, SmallReceiveBuffer };
+};
+
+TEST_F(SendFailureTest, ServerFailingInTheMiddleOfTheDataRecordGivesTransferErrorAndTheRunGoesOn)
+{
+    const std::pair<const char*, Answer> cases[] = {
+        { "closed", Answer::CloseMidRecord },
+        { "reset", Answer::ResetMidRecord },
+    };
+    for (const auto& [name, answer] : cases) {
+        smallServer.answer(Answer::Accept, answer);
+        const std::string big
+            = deviceFile(1, "00001-010126.bin", std::string(StallingFileSize, 'x'));
+        const std::string next = deviceFile(2, "00002-010126.bin", "abc");
+        setDevices(registry, { 1, 2 });
+        TSendToServer upload(registry, { dataFolder(), "127.0.0.1", smallServer.port() }, link);
+        upload.start();
+        EXPECT_TRUE(link.waitFinished(10s)) << name;
+        upload.join();
+        EXPECT_EQ(upload.result(), SendDone) << name;
+        EXPECT_EQ(link.shownFor(1), (std::vector { SendInProgress, SendTransferError })) << name;
+        EXPECT_TRUE(fs::exists(big)) << name;
+        // The walk goes on with the next device.
+        EXPECT_EQ(link.shownFor(2).size(), 2u) << name;
+        link.reset();
+        fs::remove(next);
+    }
+}
+
+TEST_F(SendFailureTest, ServerThatStopsReadingFailsTheSendAfterTheBound)
+{
+    // The server would hold the connection far longer than the test waits.
+    smallServer.answer(Answer::Accept, Answer::NeverRead, 30s);
+    const std::string big = deviceFile(1, "00001-010126.bin", std::string(StallingFileSize, 'x'));
+    setDevices(registry, { 1 });
+    TSendToServer upload(
+        registry, { dataFolder(), "127.0.0.1", smallServer.port() }, link, { 30s, 30s, 300ms });
+    upload.start();
+    EXPECT_TRUE(link.waitFinished(5s));
+    upload.join();
+    EXPECT_EQ(link.shownFor(1), (std::vector { SendInProgress, SendTransferError }));
+    EXPECT_TRUE(fs::exists(big));
+}
+
+// A listener that accepts nothing and whose queue is full: the kernel drops every further
+// connection attempt, which then waits for the system's connect time-out of minutes.
+struct FullListener {
+    FullListener()
+        : listening(platform::TcpSocket::listenOnAnyAddress(0, 0))
+    {
+        for (auto& filler : fillers) {
+            filler = platform::TcpSocket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            sockaddr_in peer {};
+            peer.sin_family = AF_INET;
+            peer.sin_port = htons(listening.localPort());
+            peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ::connect(filler.fd(), reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+        }
+        std::this_thread::sleep_for(100ms); // for the handshakes to fill the queue
+    }
+    platform::TcpSocket listening;
+    platform::TcpSocket fillers[2];
+};
+
+TEST_F(UploadTest, StopEndsAConnectionAttemptThatNeverCompletes)
+{
+    const FullListener full;
+    const std::string path = deviceFile(1, "00001-010126.bin", "abc");
+    setDevices(registry, { 1 });
+    TSendToServer upload(registry, { dataFolder(), "127.0.0.1", full.listening.localPort() }, link);
+    upload.start();
+    EXPECT_FALSE(link.waitFinished(500ms)) << "the attempt should still be waiting";
+    const auto stopped = std::chrono::steady_clock::now();
+    upload.stop();
+    EXPECT_TRUE(link.waitFinished(2s));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
+    upload.join();
+    EXPECT_TRUE(link.shown().empty());
+    EXPECT_TRUE(fs::exists(path));
 }
 
 } // namespace
