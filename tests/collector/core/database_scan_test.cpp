@@ -1,5 +1,6 @@
 #include "collector/core/database_scan.h"
 #include "tests/support/common/temp_dir.h"
+#include "tests/support/common/unwritten_fifo.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -98,4 +99,13 @@ TEST_F(DatabaseScanTest, LinesCountOnlyWithinTheirFiftyCharactersAndNotForNumber
 TEST_F(DatabaseScanTest, AMissingFolderGivesAnEmptyList)
 {
     EXPECT_TRUE(scan().empty());
+}
+
+TEST_F(DatabaseScanTest, AFifoNamedLikeADatabaseIsSkippedWithoutWaiting)
+{
+    write("fleet.nvx", header(1) + recordLine("00003", "three"));
+    testing_support::UnwrittenFifo fifo(dbf_ + "stuck.nvx");
+    Devices devices;
+    EXPECT_TRUE(fifo.finishes([&] { devices = scan(); }));
+    EXPECT_EQ(devices, (Devices { { 3, "three" } }));
 }

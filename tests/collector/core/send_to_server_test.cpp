@@ -6,6 +6,7 @@
 #include "tests/support/collector/test_upload_server.h"
 #include "tests/support/collector/upload_fixture.h"
 #include "tests/support/common/temp_dir.h"
+#include "tests/support/common/unwritten_fifo.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -307,6 +308,25 @@ TEST_F(UploadTest, ReadOnlyFilesStayAndFoldersCannotBeOpened)
     EXPECT_EQ(link.shownFor(11), (std::vector { SendInProgress, SendDone }));
     EXPECT_TRUE(fs::exists(readOnly));
     EXPECT_EQ(link.shownFor(12), (std::vector { SendInProgress, SendFileOpenError }));
+}
+
+TEST_F(UploadTest, FifosCountAsFilesThatCannotBeOpened)
+{
+    fs::create_directories(deviceFolderPath(dataFolder(), 13));
+    UnwrittenFifo password(deviceFolderPath(dataFolder(), 13) + "/password.txt");
+    UnwrittenFifo dayFile(deviceFolderPath(dataFolder(), 13) + "/00013-010126.bin");
+    const std::string next = deviceFile(14, "00014-010126.bin", "abc");
+    TSendStatus result {};
+    EXPECT_TRUE(dayFile.finishes([&] { result = run({ 13, 14 }); }));
+    EXPECT_EQ(result, SendDone);
+    EXPECT_EQ(link.shownFor(13), (std::vector { SendInProgress, SendFileOpenError }));
+    EXPECT_EQ(link.shownFor(14), (std::vector { SendInProgress, SendDone }));
+
+    fs::remove(dayFile.path());
+    deviceFile(13, "00013-020126.bin", "abc");
+    EXPECT_TRUE(password.finishes([&] { run({ 13 }); }));
+    EXPECT_EQ(server.uploads().back().identification,
+        bytesOf(std::string("\x1a\0\0\0\x01\0\0\0\x0d\0\0\0", 12) + "        020126"));
 }
 
 } // namespace
