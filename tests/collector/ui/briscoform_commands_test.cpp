@@ -3,6 +3,7 @@
 #include "collector/ui/briscoform.h"
 #include "collector/ui/conf_form.h"
 #include "tests/support/collector/test_upload_server.h"
+#include "tests/support/common/screenshot.h"
 #include "tests/support/common/temp_dir.h"
 
 #include <QLabel>
@@ -115,7 +116,7 @@ TEST_F(BriscoCommandsTest, UploadButtonSendsTheFilesAndShowsTheOutcomeInTheRows)
     EXPECT_TRUE(window.btnSendToServer->isEnabled());
     EXPECT_EQ(text(42, 2), QStringLiteral("Данные переданы"));
     EXPECT_EQ(text(5, 2), QStringLiteral("Нет данных для отправки"));
-    window.grab().save("/tmp/brisco_main_after_upload.png");
+    testing_support::saveScreenshot(&window, dir.path(), "brisco_main_after_upload");
 }
 
 TEST_F(BriscoCommandsTest, ClosingDuringAnUploadWaitsForItWithoutAMessage)
