@@ -3,17 +3,15 @@
 #include "collector/core/upload_day_file.h"
 #include "collector/core/upload_record.h"
 #include "platform/file_access.h"
+#include "tests/support/collector/full_listener.h"
 #include "tests/support/collector/test_upload_server.h"
 #include "tests/support/collector/upload_fixture.h"
 #include "tests/support/common/temp_dir.h"
 #include "tests/support/common/unwritten_fifo.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 using namespace brisco;
 using namespace testing_support;
@@ -386,32 +384,12 @@ TEST_F(SendFailureTest, ServerThatStopsReadingFailsTheSendAfterTheBound)
     EXPECT_TRUE(fs::exists(big));
 }
 
-// A listener that accepts nothing and whose queue is full: the kernel drops every further
-// connection attempt, which then waits for the system's connect time-out of minutes.
-struct FullListener {
-    FullListener()
-        : listening(platform::TcpSocket::listenOnAnyAddress(0, 0))
-    {
-        for (auto& filler : fillers) {
-            filler = platform::TcpSocket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-            sockaddr_in peer {};
-            peer.sin_family = AF_INET;
-            peer.sin_port = htons(listening.localPort());
-            peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            ::connect(filler.fd(), reinterpret_cast<sockaddr*>(&peer), sizeof peer);
-        }
-        std::this_thread::sleep_for(100ms); // for the handshakes to fill the queue
-    }
-    platform::TcpSocket listening;
-    platform::TcpSocket fillers[2];
-};
-
 TEST_F(UploadTest, StopEndsAConnectionAttemptThatNeverCompletes)
 {
     const FullListener full;
     const std::string path = deviceFile(1, "00001-010126.bin", "abc");
     setDevices(registry, { 1 });
-    TSendToServer upload(registry, { dataFolder(), "127.0.0.1", full.listening.localPort() }, link);
+    TSendToServer upload(registry, { dataFolder(), "127.0.0.1", full.port() }, link);
     upload.start();
     EXPECT_FALSE(link.waitFinished(500ms)) << "the attempt should still be waiting";
     const auto stopped = std::chrono::steady_clock::now();
