@@ -57,10 +57,11 @@ fs::path makeProgramFolder(int devices)
 }
 
 // The fastest of a few runs of work, each after an untimed prepare.
-template <typename Prepare, typename Work> double fastestMs(Prepare prepare, Work work)
+template <typename Prepare, typename Work>
+double fastestMs(Prepare prepare, Work work, int repeats = Repeats)
 {
     double best = 1e300;
-    for (int i = 0; i < Repeats; ++i) {
+    for (int i = 0; i < repeats; ++i) {
         prepare();
         const auto start = Clock::now();
         work();
@@ -80,10 +81,19 @@ Figures measure(int devices)
         const auto rebuild
             = [&] { form.core().RebuildDeviceList([&] { form.RefreshDeviceView(); }); };
         rebuild();
-        figures.rebuildMs = fastestMs([] {}, rebuild);
+        // Rebuilds without and with the names take turns, so that a busy machine weighs on
+        // both alike.
+        const fs::path named = folder / "CarsList.ini";
+        const fs::path aside = folder / "CarsList.aside";
         writeVehicleNames(folder, devices);
-        rebuild();
-        figures.namedRebuildMs = fastestMs([] {}, rebuild);
+        fs::rename(named, aside);
+        figures.rebuildMs = figures.namedRebuildMs = 1e300;
+        for (int i = 0; i < Repeats; ++i) {
+            figures.rebuildMs = std::min(figures.rebuildMs, fastestMs([] {}, rebuild, 1));
+            fs::rename(aside, named);
+            figures.namedRebuildMs = std::min(figures.namedRebuildMs, fastestMs([] {}, rebuild, 1));
+            fs::rename(named, aside);
+        }
 
         // Every refresh finds the states shuffled by device events, so the sort has work.
         std::mt19937 random(1);

@@ -3,6 +3,7 @@
 #include "platform/profile_file.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace brisco {
@@ -30,7 +31,7 @@ void LoadVehicleNames(const std::string& programFolder, DeviceRegistry& registry
         return;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (names[i])
-            list[i]->name = *names[i];
+            list[i]->name = std::move(*names[i]);
 }
 
 } // namespace brisco
