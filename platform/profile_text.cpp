@@ -42,14 +42,6 @@ namespace {
         return static_cast<char>(c);
     }
 
-    std::string foldedName(std::string_view name)
-    {
-        std::string result(name.size(), '\0');
-        for (std::size_t i = 0; i < name.size(); ++i)
-            result[i] = folded(static_cast<unsigned char>(name[i]));
-        return result;
-    }
-
     // The value as the profile functions hand it out: cut at a stray CR, blanks trimmed, then one
     // pair of enclosing quotes removed.
     std::string_view cleanValue(std::string_view raw)
@@ -67,6 +59,65 @@ ProfileText::ProfileText(std::string text)
     : text_(std::move(text))
 {
     parse();
+}
+
+ProfileText::ProfileText(const ProfileText& other)
+    : ProfileText(other.text_)
+{
+}
+
+ProfileText::ProfileText(ProfileText&& other) noexcept
+    : ProfileText(std::exchange(other.text_, std::string()))
+{
+    other.parse();
+}
+
+ProfileText& ProfileText::operator=(const ProfileText& other)
+{
+    if (this != &other) {
+        text_ = other.text_;
+        parse();
+    }
+    return *this;
+}
+
+ProfileText& ProfileText::operator=(ProfileText&& other) noexcept
+{
+    if (this != &other) {
+        text_ = std::exchange(other.text_, std::string());
+        parse();
+        other.parse();
+    }
+    return *this;
+}
+
+std::size_t ProfileText::FoldedHash::operator()(std::string_view name) const
+{
+    std::size_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(folded(static_cast<unsigned char>(c))))
+            * 1099511628211ull;
+    return hash;
+}
+
+bool ProfileText::FoldedEqual::operator()(std::string_view a, std::string_view b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (folded(static_cast<unsigned char>(a[i])) != folded(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::size_t ProfileText::KeyHash::operator()(const KeyName& key) const
+{
+    return FoldedHash()(key.name) ^ (key.header * 0x9E3779B97F4A7C15ull);
+}
+
+bool ProfileText::KeyEqual::operator()(const KeyName& a, const KeyName& b) const
+{
+    return a.header == b.header && FoldedEqual()(a.name, b.name);
 }
 
 ProfileText::Line ProfileText::classified(
@@ -101,6 +152,7 @@ void ProfileText::parse()
 {
     lines_.clear();
     sections_.clear();
+    keys_.clear();
     std::size_t begin = 0;
     while (begin < text_.size()) {
         const auto newline = text_.find('\n', begin);
@@ -112,25 +164,28 @@ void ProfileText::parse()
         begin = next;
     }
     // Only the first section of a name counts, and in it only the first of a key.
+    sections_.reserve(lines_.size());
+    keys_.reserve(lines_.size());
     Section* current = nullptr;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
         if (line.kind == Kind::Section) {
             if (current)
                 current->last = i;
-            const auto [entry, added] = sections_.try_emplace(foldedName(of(line.name)));
+            const auto [entry, added] = sections_.try_emplace(of(line.name));
             current = added ? &entry->second : nullptr;
             if (current)
-                *current = Section { i, i + 1, lines_.size(), {} };
+                *current = Section { i, i + 1, lines_.size(), false };
         } else if (line.kind == Kind::Key && current) {
-            current->keys.try_emplace(foldedName(of(line.name)), i);
+            current->hasKey = true;
+            keys_.try_emplace(KeyName { current->header, of(line.name) }, i);
         }
     }
 }
 
 const ProfileText::Section* ProfileText::findSection(std::string_view name) const
 {
-    const auto found = sections_.find(foldedName(name));
+    const auto found = sections_.find(name);
     return found == sections_.end() ? nullptr : &found->second;
 }
 
@@ -139,15 +194,15 @@ const ProfileText::Line* ProfileText::findKey(std::string_view section, std::str
     const Section* range = findSection(section);
     if (!range)
         return nullptr;
-    const auto found = range->keys.find(foldedName(key));
-    return found == range->keys.end() ? nullptr : &lines_[found->second];
+    const auto found = keys_.find(KeyName { range->header, key });
+    return found == keys_.end() ? nullptr : &lines_[found->second];
 }
 
 bool ProfileText::sectionExists(std::string_view section) const
 {
     // As the class library asks it: a section counts only when it holds a key.
     const Section* range = findSection(section);
-    return range && !range->keys.empty();
+    return range && range->hasKey;
 }
 
 bool ProfileText::valueExists(std::string_view section, std::string_view key) const

@@ -17,6 +17,11 @@ namespace platform {
 class ProfileText {
 public:
     explicit ProfileText(std::string text = {});
+    // The index refers into the text, so a copy or a move builds its own.
+    ProfileText(const ProfileText& other);
+    ProfileText(ProfileText&& other) noexcept;
+    ProfileText& operator=(const ProfileText& other);
+    ProfileText& operator=(ProfileText&& other) noexcept;
 
     const std::string& text() const { return text_; }
 
@@ -54,12 +59,12 @@ private:
         Span name; // section or key name, trimmed
         Span value; // raw text after "=", for keys
     };
-    // The lines of the first section of a name, the header excluded, and its keys by folded name.
+    // The lines of the first section of a name, the header excluded.
     struct Section {
         std::size_t header;
         std::size_t first;
         std::size_t last; // one past the last line
-        std::unordered_map<std::string, std::size_t> keys; // first line of each key
+        bool hasKey;
     };
 
     void parse();
@@ -73,7 +78,28 @@ private:
 
     std::string text_;
     std::vector<Line> lines_;
-    std::unordered_map<std::string, Section> sections_;
+    // Names compare folded; both maps hold views into text_, so a look-up allocates nothing.
+    struct FoldedHash {
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    struct KeyName {
+        std::size_t header; // the header line of the key's section
+        std::string_view name;
+    };
+    struct KeyHash {
+        std::size_t operator()(const KeyName& key) const;
+    };
+    struct KeyEqual {
+        bool operator()(const KeyName& a, const KeyName& b) const;
+    };
+
+    std::unordered_map<std::string_view, Section, FoldedHash, FoldedEqual> sections_;
+    // The first line of each key of a counted section: one map for the whole text, since a file
+    // may hold thousands of sections.
+    std::unordered_map<KeyName, std::size_t, KeyHash, KeyEqual> keys_;
 };
 
 } // namespace platform
