@@ -5,12 +5,6 @@
 
 namespace tarnel {
 
-namespace {
-
-    constexpr std::string_view DatabaseExtension = ".nvx";
-
-} // namespace
-
 std::string ReadSettingText(const platform::ProfileFile& file, const SettingKey& key,
     const platform::DataProtection& protection)
 {
@@ -25,19 +19,21 @@ std::int32_t ReadSettingNumber(const platform::ProfileFile& file, const SettingK
     return file.readInteger(key.section, key.name, key.fallbackNumber);
 }
 
-void WriteSettingText(platform::ProfileFile& file, const SettingKey& key, std::string_view text,
+bool WriteSettingText(platform::ProfileFile& file, const SettingKey& key, std::string_view text,
     const platform::DataProtection& protection)
 {
     switch (key.form) {
     case SettingForm::Blank:
         file.writeString(key.section, key.name, {});
-        return;
-    case SettingForm::Protected:
-        if (const auto sealed = protection.protect(text))
-            file.writeString(key.section, key.name, *sealed);
-        return;
+        return true;
+    case SettingForm::Protected: {
+        const auto sealed = protection.protect(text);
+        file.writeString(key.section, key.name, sealed.value_or(std::string()));
+        return sealed || text.empty();
+    }
     default:
         file.writeString(key.section, key.name, text);
+        return true;
     }
 }
 

@@ -24,9 +24,10 @@ std::string ReadSettingText(const platform::ProfileFile& file, const SettingKey&
 std::int32_t ReadSettingNumber(const platform::ProfileFile& file, const SettingKey& key);
 
 // A Text, Protected or Blank key (a Blank one is written empty whatever the text). A secret is
-// never written in plain text: when no key for protecting it can be had, nothing is written.
-// Throws platform::Exception when the file cannot be written.
-void WriteSettingText(platform::ProfileFile& file, const SettingKey& key, std::string_view text,
+// never written in plain text: when no key for protecting it can be had, it is written empty, so
+// that no plain value of an earlier run stays either, and the result is false when that lost a
+// text. Throws platform::Exception when the file cannot be written.
+bool WriteSettingText(platform::ProfileFile& file, const SettingKey& key, std::string_view text,
     const platform::DataProtection& protection);
 
 void WriteSettingNumber(platform::ProfileFile& file, const SettingKey& key, std::int32_t value);

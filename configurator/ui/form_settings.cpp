@@ -3,8 +3,11 @@
 #include "configurator/core/settings_values.h"
 #include "configurator/ui/gps_conf_form.h"
 #include "configurator/ui/settings_controls.h"
+#include "configurator/ui/stored_database_path.h"
 
+#include "platform/application.h"
 #include "platform/cp1251.h"
+#include "platform/data_protection.h"
 #include "platform/profile_file.h"
 
 #include <QAbstractButton>
@@ -18,6 +21,8 @@
 namespace tarnel {
 
 namespace {
+
+    const QString SecretsNotKeptText = "Пароль и ключ сети не сохранены: ключ защиты недоступен";
 
     void setControlText(QWidget* control, const QString& text)
     {
@@ -106,7 +111,8 @@ void TGpsConfForm::FormShow()
 
     const std::string storedPath = ReadSettingText(file, lastDatabase, protection);
     if (!storedPath.empty()) {
-        DatabasePath = platform::fromCp1251(CompleteDatabasePath(storedPath));
+        DatabasePath = QString::fromStdString(
+            CompleteDatabasePath(DatabasePathFromStored(storedPath).toStdString()));
         DbFileName->clear();
     }
     OpenLastClick();
@@ -129,6 +135,7 @@ void TGpsConfForm::FormDestroy()
     const SettingsControls controls = SettingsControlsOf(*this);
     const platform::DataProtection& protection = services_.protection;
 
+    bool secretsKept = true;
     for (const SettingKey* key : SettingsWriteOrder()) {
         switch (key->form) {
         case SettingForm::Blank:
@@ -136,10 +143,10 @@ void TGpsConfForm::FormDestroy()
             break;
         case SettingForm::Text:
         case SettingForm::Protected: {
-            const QString text = key->control == DatabasePathSetting
-                ? DatabasePath
-                : controlText(controls.at(key->control));
-            WriteSettingText(file, *key, platform::toCp1251(text), protection);
+            const std::string text = key->control == DatabasePathSetting
+                ? StoredDatabasePath(DatabasePath)
+                : platform::toCp1251(controlText(controls.at(key->control)));
+            secretsKept = WriteSettingText(file, *key, text, protection) && secretsKept;
             break;
         }
         case SettingForm::Check:
@@ -151,6 +158,8 @@ void TGpsConfForm::FormDestroy()
             break;
         }
     }
+    if (!secretsKept)
+        services_.reporter.showException(SecretsNotKeptText);
 }
 
 } // namespace tarnel

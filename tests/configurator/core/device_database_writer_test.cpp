@@ -106,7 +106,10 @@ TEST(DeviceDatabaseFormat, CompanionName)
     } cases[] = {
         { "/home/u/base.nvx", "/home/u/base-srv.nvx" },
         { "/home/u/base.tar.nvx", "/home/u/base.tar-srv.nvx" },
-        { "/home/u.v/base", "/home/u-srv.nvx" },
+        { "/home/u.v/base", "/home/u.v/base-srv.nvx" },
+        { "/home/u/.local/share/fleet", "/home/u/.local/share/fleet-srv.nvx" },
+        { "/srv/fleet.data/base.nvx", "/srv/fleet.data/base-srv.nvx" },
+        { "/srv/fleet.data/", "/srv/fleet.data/-srv.nvx" },
         { "/home/u/base", "/home/u/base-srv.nvx" },
         { "base.", "base-srv.nvx" },
         { "", "-srv.nvx" },

@@ -156,9 +156,9 @@ TEST_F(SettingsFileTest, TextsReadAsStoredOrAsTheirDefault)
 TEST_F(SettingsFileTest, SecretsAreKeptProtectedAndOnlyThisUserOpensThem)
 {
     writeFile(path, "[SERVER]\r\nServPassDef=pass1234\r\n[NET]\r\nWiFiKey=NVXPROT1:notbase64\r\n");
-    // A plain value and one that only looks protected read as what they are.
+    // A plain value, and one that only begins with the prefix, read as what they are.
     EXPECT_EQ(ReadSettingText(file, key("ServPassDef"), protection), "pass1234");
-    EXPECT_EQ(ReadSettingText(file, key("WiFiKey"), protection), "");
+    EXPECT_EQ(ReadSettingText(file, key("WiFiKey"), protection), "NVXPROT1:notbase64");
 
     WriteSettingText(file, key("ServPassDef"), "pass1234", protection);
     WriteSettingText(file, key("WiFiKey"), "\xCA\xEB\xFE\xF7", protection);
@@ -173,12 +173,14 @@ TEST_F(SettingsFileTest, SecretsAreKeptProtectedAndOnlyThisUserOpensThem)
     EXPECT_EQ(ReadSettingText(file, key("WiFiKey"), otherUser), "");
 }
 
-TEST_F(SettingsFileTest, WithoutAProtectionKeySecretsAreNotWrittenAtAll)
+// No plain secret stays behind: an old plain value is removed, and the loss of a text is told.
+TEST_F(SettingsFileTest, WithoutAProtectionKeySecretsAreWrittenEmpty)
 {
+    writeFile(path, "[SERVER]\r\nServPassDef=oldplain\r\n[NET]\r\nWiFiKey=12345\r\n");
     writeFile(dir.file("blocker"), "a file where the key folder would go");
     const platform::DataProtection noKey(dir.file("blocker/keys"));
-    WriteSettingText(file, key("ServPassDef"), "pass1234", noKey);
-    WriteSettingText(file, key("WiFiKey"), "12345", noKey);
-    WriteSettingText(file, key("IP"), "10.0.0.1", noKey);
-    EXPECT_EQ(readFile(path), "[SERVER]\r\nIP=10.0.0.1\r\n");
+    EXPECT_FALSE(WriteSettingText(file, key("ServPassDef"), "pass1234", noKey));
+    EXPECT_TRUE(WriteSettingText(file, key("WiFiKey"), "", noKey));
+    EXPECT_TRUE(WriteSettingText(file, key("IP"), "10.0.0.1", noKey));
+    EXPECT_EQ(readFile(path), "[SERVER]\r\nServPassDef=\r\nIP=10.0.0.1\r\n[NET]\r\nWiFiKey=\r\n");
 }

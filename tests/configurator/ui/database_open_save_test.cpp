@@ -113,8 +113,9 @@ TEST_F(DatabaseTest, OpeningAChosenFile)
         { "two.nvx", "Файл two.nvx открыт", "two.nvx", "two.nvx", { 11, 12 } },
         { "new", "Создан новый файл", "new.nvx", "new.nvx", {} },
         { "new.dat", "Создан новый файл", "new.dat", "new.dat", {} },
-        // The folder's "." counts: no extension is added.
-        { "v1.2/base", "Создан новый файл", "v1.2/base", "base", {} },
+        // Only the file name's own "." counts.
+        { "v1.2/base", "Создан новый файл", "v1.2/base.nvx", "base.nvx", {} },
+        { "v1.2/base.old", "Создан новый файл", "v1.2/base.old", "base.old", {} },
         { "header.nvx", "Ошибка чтения заголовка", "header.nvx", "", { 1, 2 } },
         { "count.nvx", "Ошибка считывания числа записей", "count.nvx", "", { 1, 2 } },
         { "loop.nvx", "Ошибка открытия файла", "loop.nvx", "", { 1, 2 } },
