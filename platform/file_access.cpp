@@ -141,7 +141,16 @@ bool FileHandle::close()
 
 FileHandle openForReading(const std::string& path)
 {
-    return FileHandle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a FIFO waits for a writer for good. Regular files ignore the
+    // flag.
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st { };
+    if (file && (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        file.close();
+        errno = error;
+    }
+    return file;
 }
 
 FileHandle openForWriting(const std::string& path, int flags, mode_t mode)

@@ -36,7 +36,8 @@ private:
     int fd_ = -1;
 };
 
-// open(2) for reading.
+// open(2) for reading, of regular files only: the open never waits (a FIFO, a device), and any
+// other kind of file fails as one that cannot be opened (EISDIR for a folder, else EINVAL).
 FileHandle openForReading(const std::string& path);
 // open(2) with O_WRONLY or O_RDWR in flags; fails (EACCES) on a read-only file even for root.
 FileHandle openForWriting(const std::string& path, int flags, mode_t mode = 0644);
@@ -46,7 +47,8 @@ FileHandle openForWriting(const std::string& path, int flags, mode_t mode = 0644
 bool lockExclusive(const FileHandle& file);
 bool lockShared(const FileHandle& file);
 
-// The whole file; an empty text for a missing file, nullopt when it exists but cannot be read.
+// The whole file; an empty text for a missing file, nullopt when it exists but cannot be read
+// (a file that is not a regular file included).
 std::optional<std::string> readWholeFile(const std::string& path);
 
 // What the permission bits of a file that replaceFile replaces become.

@@ -196,3 +196,30 @@ TEST(FileAccess, NamesUpToTheLimitAreReplacedAndCreated)
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
+
+TEST(FileAccess, OnlyRegularFilesOpenForReadingAndNoneMakesTheOpenWait)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("pipe.nvx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.file("folder.bin"));
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        { fifo, EINVAL }, // would wait for a writer for good with a blocking open
+        { "/dev/null", EINVAL },
+        { dir.file("folder.bin"), EISDIR },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        errno = 0;
+        EXPECT_FALSE(openForReading(c.path));
+        EXPECT_EQ(errno, c.error);
+        EXPECT_FALSE(readWholeFile(c.path)); // exists, so not read as missing
+    }
+    const std::string regular = dir.file("data.txt");
+    writeFile(regular, "bytes");
+    std::filesystem::create_symlink(regular, dir.file("link.txt"));
+    EXPECT_EQ(readWholeFile(dir.file("link.txt")), "bytes");
+}

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 using platform::ProfileFile;
 using testing_support::readFile;
@@ -246,4 +247,72 @@ TEST_F(ProfileFileTest, WritesThroughASymbolicLinkToItsTarget)
     file.writeString("S", "K", "2");
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_EQ(readFile(target), "[S]\r\nK=2\r\n");
+}
+
+TEST_F(ProfileFileTest, SnapshotAnswersAsTheFileDidWhenItWasTaken)
+{
+    writeFile(path, Sample);
+    const platform::ProfileText snapshot = file.snapshot();
+    writeFile(path, "[Server]\r\nIP=changed\r\n");
+    // Copies and moves keep answering: nothing in them points into another object.
+    platform::ProfileText copy = snapshot;
+    const platform::ProfileText moved = std::move(copy);
+    for (const platform::ProfileText* text : { &snapshot, &moved }) {
+        EXPECT_EQ(text->readString("server", "ip", "-"), "10.0.0.1");
+        EXPECT_EQ(text->readString("SERVER", "PORT", "-"), "2225");
+        EXPECT_EQ(text->readString("Server", "Extra", "-"), "-");
+        EXPECT_EQ(text->readString("Server", "orphan", "-"), "-");
+        EXPECT_EQ(text->readInteger("Server", "Hex", 0), 0x1F);
+        EXPECT_TRUE(text->valueExists("\xF1\xE5\xF0\xE2\xE5\xF0", "unix"));
+        EXPECT_FALSE(text->sectionExists("Nowhere"));
+    }
+}
+
+TEST_F(ProfileFileTest, UpdateWritesOnceTheBytesOfSeparateWrites)
+{
+    const auto writes = [](auto& target) {
+        target.writeString("Server", "IP", "1.2.3.4");
+        target.writeString("Three", "X", "x");
+        target.writeInteger("server", "NEW", 7);
+        target.writeString("three", "x", "again");
+        target.writeBool("Four", "T", true);
+    };
+    writeFile(path, Sample);
+    writes(file);
+    const std::string oneByOne = readFile(path);
+
+    writeFile(path, Sample);
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    int calls = 0;
+    file.update([&](platform::ProfileText& text) {
+        ++calls;
+        writes(text);
+        // Nothing reaches the disk before the edits end.
+        EXPECT_EQ(readFile(path), Sample);
+        EXPECT_EQ(text.readString("THREE", "X", ""), "again");
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(readFile(path), oneByOne);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+}
+
+TEST_F(ProfileFileTest, FailedUpdateLeavesTheFileAsItWas)
+{
+    writeFile(path, "[S]\r\nK=old\r\n");
+    ASSERT_TRUE(platform::setReadOnly(path, true));
+    expectUnableToWrite([&] {
+        file.update([](platform::ProfileText& text) {
+            text.writeString("S", "K", "new");
+            text.writeString("T", "N", "1");
+        });
+    });
+    EXPECT_EQ(readFile(path), "[S]\r\nK=old\r\n");
+}
+
+TEST_F(ProfileFileTest, SpecialFileReadsAsEmptyWithoutWaitingAndIsNeverReplaced)
+{
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    EXPECT_EQ(file.readString("S", "K", "fallback"), "fallback");
+    expectUnableToWrite([&] { file.writeString("S", "K", "v"); });
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
