@@ -1,11 +1,11 @@
 #include "configurator/core/settings_values.h"
 
 #include "platform/data_protection.h"
-#include "platform/profile_file.h"
+#include "platform/profile_text.h"
 
 namespace tarnel {
 
-std::string ReadSettingText(const platform::ProfileFile& file, const SettingKey& key,
+std::string ReadSettingText(const platform::ProfileText& file, const SettingKey& key,
     const platform::DataProtection& protection)
 {
     std::string stored = file.readString(key.section, key.name, key.fallbackText);
@@ -14,12 +14,12 @@ std::string ReadSettingText(const platform::ProfileFile& file, const SettingKey&
     return protection.unprotect(stored).value_or(key.fallbackText);
 }
 
-std::int32_t ReadSettingNumber(const platform::ProfileFile& file, const SettingKey& key)
+std::int32_t ReadSettingNumber(const platform::ProfileText& file, const SettingKey& key)
 {
     return file.readInteger(key.section, key.name, key.fallbackNumber);
 }
 
-bool WriteSettingText(platform::ProfileFile& file, const SettingKey& key, std::string_view text,
+bool WriteSettingText(platform::ProfileText& file, const SettingKey& key, std::string_view text,
     const platform::DataProtection& protection)
 {
     switch (key.form) {
@@ -37,7 +37,7 @@ bool WriteSettingText(platform::ProfileFile& file, const SettingKey& key, std::s
     }
 }
 
-void WriteSettingNumber(platform::ProfileFile& file, const SettingKey& key, std::int32_t value)
+void WriteSettingNumber(platform::ProfileText& file, const SettingKey& key, std::int32_t value)
 {
     file.writeInteger(key.section, key.name, value);
 }

@@ -74,7 +74,9 @@ namespace {
 void TGpsConfForm::FormShow()
 {
     DeviceMac = DeviceMacPrefix;
-    const platform::ProfileFile file(QFile::encodeName(IniPath).toStdString());
+    // The file is parsed once for all its keys.
+    const platform::ProfileText file
+        = platform::ProfileFile(QFile::encodeName(IniPath).toStdString()).snapshot();
     const SettingsControls controls = SettingsControlsOf(*this);
     const platform::DataProtection& protection = services_.protection;
 
@@ -125,7 +127,8 @@ void TGpsConfForm::FormShow()
     ShowDeviceMac(0);
 }
 
-// A key that cannot be written ends the save there, with the keys before it saved.
+// Every key is written in one pass: one replacement of the file, which keeps the bytes that the
+// writes one by one would leave. A file that cannot be written keeps all it had.
 void TGpsConfForm::FormDestroy()
 {
     ClearDeviceRecords(*DeviceRecords);
@@ -136,28 +139,30 @@ void TGpsConfForm::FormDestroy()
     const platform::DataProtection& protection = services_.protection;
 
     bool secretsKept = true;
-    for (const SettingKey* key : SettingsWriteOrder()) {
-        switch (key->form) {
-        case SettingForm::Blank:
-            WriteSettingText(file, *key, {}, protection);
-            break;
-        case SettingForm::Text:
-        case SettingForm::Protected: {
-            const std::string text = key->control == DatabasePathSetting
-                ? StoredDatabasePath(DatabasePath)
-                : platform::toCp1251(controlText(controls.at(key->control)));
-            secretsKept = WriteSettingText(file, *key, text, protection) && secretsKept;
-            break;
+    file.update([&](platform::ProfileText& text) {
+        for (const SettingKey* key : SettingsWriteOrder()) {
+            switch (key->form) {
+            case SettingForm::Blank:
+                WriteSettingText(text, *key, {}, protection);
+                break;
+            case SettingForm::Text:
+            case SettingForm::Protected: {
+                const std::string value = key->control == DatabasePathSetting
+                    ? StoredDatabasePath(DatabasePath)
+                    : platform::toCp1251(controlText(controls.at(key->control)));
+                secretsKept = WriteSettingText(text, *key, value, protection) && secretsKept;
+                break;
+            }
+            case SettingForm::Check:
+            case SettingForm::Pair:
+                WriteSettingNumber(text, *key, controlChecked(controls.at(key->control)) ? 1 : 0);
+                break;
+            case SettingForm::Index:
+                WriteSettingNumber(text, *key, controlIndex(controls.at(key->control)));
+                break;
+            }
         }
-        case SettingForm::Check:
-        case SettingForm::Pair:
-            WriteSettingNumber(file, *key, controlChecked(controls.at(key->control)) ? 1 : 0);
-            break;
-        case SettingForm::Index:
-            WriteSettingNumber(file, *key, controlIndex(controls.at(key->control)));
-            break;
-        }
-    }
+    });
     if (!secretsKept)
         services_.reporter.showException(SecretsNotKeptText);
 }
