@@ -1,3 +1,4 @@
+#include "configurator/core/settings_keys.h"
 #include "configurator/ui/button_page_control.h"
 #include "configurator/ui/settings_controls.h"
 #include "configurator/ui/typing_filter.h"
@@ -393,4 +394,24 @@ TEST_F(SettingsFileTest, WithoutAProtectionKeySecretsAreWrittenEmptyAndTheUserIs
     EXPECT_EQ(stored("NET", "WiFiName"), "");
     EXPECT_EQ(reporter.shown,
         QStringList { "Пароль и ключ сети не сохранены: ключ защиты недоступен" });
+}
+
+// The exit's one pass leaves the bytes that its writes one by one would leave: other sections,
+// comments, unknown keys and the keys' places stay.
+TEST_F(SettingsFileTest, ExitLeavesTheBytesOfItsWritesOneByOne)
+{
+    const std::string before = "; kept\r\n[net]\r\nsert=1\r\nExtra=kept\r\n[SERVER]\r\n"
+                               "IP = 10.0.0.9 \r\n\r\n[Other]\r\nx=y\n[POINTS]\r\np2rad=70\r\n";
+    writeFile(iniPath, before);
+    start().reset();
+    const std::string after = readFile(iniPath);
+
+    const std::string oneByOne = dir.file("one-by-one.ini");
+    writeFile(oneByOne, before);
+    platform::ProfileFile file(oneByOne);
+    for (const tarnel::SettingKey* key : tarnel::SettingsWriteOrder())
+        file.writeString(key->section, key->name, stored(key->section, key->name));
+    EXPECT_EQ(readFile(oneByOne), after);
+    EXPECT_NE(after.find("; kept\r\n[net]\r\nsert=1\r\n"), std::string::npos);
+    EXPECT_NE(after.find("[Other]\r\nx=y\n"), std::string::npos);
 }
