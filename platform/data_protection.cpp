@@ -57,8 +57,7 @@ namespace {
         if (errno != EEXIST)
             return false;
         // Another run of ours made it a moment ago (use that one), or it is the damaged one.
-        return loadKey(path, key)
-            || replaceFile(path, bytes, KeyMode, ReplacedMode::New);
+        return loadKey(path, key) || replaceFile(path, bytes, KeyMode, ReplacedMode::New);
     }
 
     // The nonce and box of a well-formed protected value: base64 of at least their two fixed parts.
@@ -118,9 +117,8 @@ std::optional<std::string> DataProtection::protect(std::string_view plain) const
 
 std::optional<std::string> DataProtection::unprotect(std::string_view stored) const
 {
-    const auto sealed = stored.starts_with(Prefix)
-        ? decodedBody(stored.substr(Prefix.size()))
-        : std::nullopt;
+    const auto sealed
+        = stored.starts_with(Prefix) ? decodedBody(stored.substr(Prefix.size())) : std::nullopt;
     if (!sealed)
         return std::string(stored);
     KeyHolder key;

@@ -1,9 +1,9 @@
 #include "platform/file_access.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <climits>
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -55,8 +55,8 @@ namespace {
     {
         constexpr std::string_view Ending = ".XXXXXX.tmp";
         const long limit = ::pathconf(target.parent_path().c_str(), _PC_NAME_MAX);
-        const std::size_t room = (limit > 0 ? std::size_t(limit) : std::size_t(NAME_MAX)) - 1
-            - Ending.size();
+        const std::size_t room
+            = (limit > 0 ? std::size_t(limit) : std::size_t(NAME_MAX)) - 1 - Ending.size();
         return "." + target.filename().string().substr(0, room) + std::string(Ending);
     }
 

@@ -392,8 +392,8 @@ TEST_F(SettingsFileTest, WithoutAProtectionKeySecretsAreWrittenEmptyAndTheUserIs
     EXPECT_EQ(stored("SERVER", "ServPassDef"), "");
     EXPECT_EQ(stored("NET", "WiFiKey"), "");
     EXPECT_EQ(stored("NET", "WiFiName"), "");
-    EXPECT_EQ(reporter.shown,
-        QStringList { "Пароль и ключ сети не сохранены: ключ защиты недоступен" });
+    EXPECT_EQ(
+        reporter.shown, QStringList { "Пароль и ключ сети не сохранены: ключ защиты недоступен" });
 }
 
 // The exit's one pass leaves the bytes that its writes one by one would leave: other sections,

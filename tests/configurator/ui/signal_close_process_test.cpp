@@ -112,8 +112,8 @@ TEST_F(TarnelProcessTest, MessageOfASignalledCloseGoesToStandardError)
     ASSERT_TRUE(signal(SIGTERM));
     expectOrderlyEnd();
     EXPECT_EQ(readFile(iniPath), before);
-    EXPECT_NE(process.readAllStandardError().indexOf("Tarnel 0.9: Unable to write to " + iniPath),
-        -1);
+    EXPECT_NE(
+        process.readAllStandardError().indexOf("Tarnel 0.9: Unable to write to " + iniPath), -1);
 }
 
 // Two different signals, since a second one of the same kind may merge with a first still pending.

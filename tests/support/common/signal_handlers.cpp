@@ -6,7 +6,7 @@
 
 namespace testing_support {
 
-bool catchesSignals(pid_t pid, std::initializer_list<int> signals)
+bool catchesSignals(pid_t pid, std::initializer_list<int> numbers)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     const std::string field = "SigCgt:";
@@ -14,7 +14,7 @@ bool catchesSignals(pid_t pid, std::initializer_list<int> signals)
         if (!line.starts_with(field))
             continue;
         const std::uint64_t caught = std::stoull(line.substr(field.size()), nullptr, 16);
-        for (const int number : signals)
+        for (const int number : numbers)
             if ((caught >> (number - 1) & 1) == 0)
                 return false;
         return true;
