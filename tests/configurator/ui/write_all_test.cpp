@@ -1,6 +1,7 @@
 #include "configurator/core/device_database_reader.h"
 #include "platform/file_access.h"
 #include "tests/configurator/ui/write_all_fixture.h"
+#include "tests/support/common/screenshot.h"
 
 #include <QSignalSpy>
 #include <filesystem>
@@ -352,6 +353,7 @@ TEST_F(WriteAllTest, FailedSaveEndsTheWriteWithItsErrorInRed)
         { "no current file", [&] { form.DbFileName->clear(); }, "Файл srv не сохранён",
             { { 100, 100 } } },
     };
+    int shot = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(database);
@@ -362,6 +364,7 @@ TEST_F(WriteAllTest, FailedSaveEndsTheWriteWithItsErrorInRed)
         write();
         EXPECT_EQ(form.CommandInfo->text().toStdString(), c.text);
         EXPECT_EQ(form.statusColor(), c.beeps.empty() ? StatusColor::Black : StatusColor::Red);
+        testing_support::saveScreenshot(&form, QString("tarnel-write-end-%1").arg(shot++));
         EXPECT_EQ(sound.beeps, c.beeps);
         EXPECT_EQ(device.received().back(), "FL_CHANGE_NDIST,1$");
         EXPECT_FALSE(linkOpen());
