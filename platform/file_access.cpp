@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -69,13 +71,23 @@ namespace {
 
     // Writes a complete new file beside target, then puts it in place: rename replaces what is
     // there, link refuses to.
-    bool putInPlace(
-        const std::filesystem::path& target, std::string_view bytes, mode_t mode, bool replace)
+    // The owner of a replaced file, which the new file keeps where this user may hand it over
+    // (root may); elsewhere the rename makes this user the owner, as it always does.
+    struct Owner {
+        uid_t user;
+        gid_t group;
+    };
+
+    bool putInPlace(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
+        bool replace, std::optional<Owner> owner = std::nullopt)
     {
         std::string temporary = (target.parent_path() / temporaryName(target)).string();
         FileHandle file(::mkostemps(temporary.data(), 4, O_CLOEXEC));
         if (!file)
             return false;
+        // Before the mode: a change of owner clears the set-id bits.
+        if (owner)
+            std::ignore = ::fchown(file.get(), owner->user, owner->group);
         const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes)
             && ::fsync(file.get()) == 0 && file.close()
             && (replace ? ::rename(temporary.c_str(), target.c_str())
@@ -196,6 +208,7 @@ bool replaceFile(
 {
     const std::filesystem::path target = resolvedTarget(path);
     mode_t mode = newMode;
+    std::optional<Owner> owner;
     struct stat st { };
     if (::stat(target.c_str(), &st) == 0) {
         if (!mayReplace(target, st.st_mode)) {
@@ -204,8 +217,9 @@ bool replaceFile(
         }
         if (replacedMode == ReplacedMode::Kept)
             mode = st.st_mode & 07777;
+        owner = Owner { st.st_uid, st.st_gid };
     }
-    return putInPlace(target, bytes, mode, true);
+    return putInPlace(target, bytes, mode, true, owner);
 }
 
 bool createFile(const std::string& path, std::string_view bytes, mode_t mode)

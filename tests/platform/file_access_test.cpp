@@ -170,7 +170,7 @@ TEST(FileAccess, ReplaceFileRefusesAFileThisUserMayNotWrite)
 TEST(FileAccess, ReplacedFileKeepsItsPermissionBits)
 {
     TempDir dir;
-    for (const mode_t mode : { 0600, 0640, 0664, 0755 }) {
+    for (const mode_t mode : { 0600, 0640, 0664, 0755, 04755 }) {
         const std::string path = dir.file("kept.txt");
         writeFile(path, "old");
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
@@ -178,6 +178,25 @@ TEST(FileAccess, ReplacedFileKeepsItsPermissionBits)
         EXPECT_EQ(readFile(path), "new");
         EXPECT_EQ(permissionsOf(path), std::filesystem::perms(mode)) << std::oct << mode;
     }
+}
+
+// Root may hand the new file to the old one's owner: a user's database stays the user's.
+TEST(FileAccess, ReplacedFileKeepsItsOwnerWhereThisUserMayHandItOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may hand a file over";
+    TempDir dir;
+    const std::string path = dir.file("users.nvx");
+    writeFile(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), OrdinaryUser, OrdinaryGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 02644), 0);
+    ASSERT_TRUE(replaceFile(path, "new"));
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, OrdinaryUser);
+    EXPECT_EQ(st.st_gid, OrdinaryGroup);
+    EXPECT_EQ(st.st_mode & 07777, 02644u);
+    EXPECT_EQ(readFile(path), "new");
 }
 
 // The temporary file beside the target takes a name that fits the folder's limit too.
