@@ -36,8 +36,8 @@ void prepareFolder(const fs::path& folder, std::uint16_t devicePort)
     writeFile((folder / "DBF/fleet.nvx").string(),
         std::string("Norvex database 1.3\r\n1 records\r\n00007:\tPASSWORD=") + Password + ";\r\n");
     writeFile((folder / "Brisco.ini").string(),
-        "[COMMON]\r\nDevicePort=" + std::to_string(devicePort) + "\r\n[VISUAL]\r\nMain="
-            + StoredGeometry + "\r\n");
+        "[COMMON]\r\nDevicePort=" + std::to_string(devicePort)
+            + "\r\n[VISUAL]\r\nMain=" + StoredGeometry + "\r\n");
 }
 
 std::string storedGeometry(const fs::path& folder)
@@ -65,8 +65,7 @@ TEST(BriscoSignalClose, EachSignalClosesWithoutTheQuestionAndEndsWithZero)
         testing_support::startBrisco(process, program, runtimeDir);
         ASSERT_TRUE(process.waitForStarted());
         const auto pid = static_cast<pid_t>(process.processId());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return fs::exists(dir.path() / "Devices.txt"); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(dir.path() / "Devices.txt"); }, 10000));
         ASSERT_TRUE(testing_support::catchesSignals(pid, { SIGTERM, SIGINT, SIGHUP }));
         testing_support::DeviceUploader device(port);
         ASSERT_TRUE(device.send(testing_support::dataBlock(Device, Password, "0123456789AB")));
