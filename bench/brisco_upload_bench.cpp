@@ -1,5 +1,8 @@
 // Device blocks per second through the collector's listener, packet checks and block store, next
-// to a minimal stop-and-wait server on the same loopback in the same run.
+// to two minimal stop-and-wait servers on the same loopback in the same run: one that stores
+// nothing, and one that makes each block durable as the collector does (write and fdatasync into
+// one file per device). The stored data of both goes to a folder on the disk under the current
+// folder, or under the folder given as the first argument.
 
 #include "bench/minimal_block_server.h"
 #include "collector/core/device_registry.h"
@@ -9,13 +12,16 @@
 #include "tests/support/collector/device_blocks.h"
 #include "tests/support/collector/device_uploader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <latch>
+#include <linux/magic.h>
 #include <string>
+#include <sys/vfs.h>
 #include <thread>
 #include <vector>
 
@@ -87,11 +93,25 @@ Figures upload(std::uint16_t port, int devices, std::size_t blockSize)
         failures.load() };
 }
 
-Figures uploadToCollector(int devices, std::size_t blockSize)
+// A folder of its own under base, removed when it goes.
+class BenchFolder {
+public:
+    explicit BenchFolder(const std::filesystem::path& base)
+        : path_((base / "brisco-bench-XXXXXX").string())
+    {
+        if (!mkdtemp(path_.data()))
+            std::exit(1);
+    }
+    ~BenchFolder() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+Figures uploadToCollector(const std::filesystem::path& base, int devices, std::size_t blockSize)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "brisco-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data()))
-        std::exit(1);
+    const BenchFolder folder(base);
     brisco::DeviceRegistry registry;
     {
         auto list = std::make_unique<brisco::DeviceList>();
@@ -102,16 +122,11 @@ Figures uploadToCollector(int devices, std::size_t blockSize)
     }
     QuietWindow window;
     platform::SteadyClock clock;
-    Figures figures {};
-    {
-        const auto listener
-            = brisco::TListenProc::start({ registry, folder + "/", window, clock, 0 });
-        if (!listener)
-            std::exit(1);
-        figures = upload(listener->port(), devices, blockSize);
-    }
-    std::filesystem::remove_all(folder);
-    return figures;
+    const auto listener
+        = brisco::TListenProc::start({ registry, folder.path() + "/", window, clock, 0 });
+    if (!listener)
+        std::exit(1);
+    return upload(listener->port(), devices, blockSize);
 }
 
 Figures uploadToMinimalServer(int devices, std::size_t blockSize)
@@ -120,23 +135,66 @@ Figures uploadToMinimalServer(int devices, std::size_t blockSize)
     return upload(server.port(), devices, blockSize);
 }
 
+Figures uploadToDurableServer(const std::filesystem::path& base, int devices, std::size_t blockSize)
+{
+    const BenchFolder folder(base);
+    MinimalBlockServer server(folder.path());
+    return upload(server.port(), devices, blockSize);
+}
+
+// The disk is shared with whatever else runs, so each server runs a few times, in turns, and the
+// median run counts; lost replies count from every run.
+constexpr int Rounds = 3;
+
+Figures median(std::vector<Figures> runs)
+{
+    std::sort(runs.begin(), runs.end(),
+        [](const Figures& a, const Figures& b) { return a.blocksPerSecond < b.blocksPerSecond; });
+    Figures middle = runs[runs.size() / 2];
+    middle.failures = 0;
+    for (const Figures& run : runs)
+        middle.failures += run.failures;
+    return middle;
+}
+
+const char* lost(const Figures& a, const Figures& b)
+{
+    return a.failures || b.failures ? " (lost replies)" : "";
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    std::printf("%8s %7s | %12s %9s | %12s %9s | %6s\n", "devices", "block", "collector/s", "MB/s",
-        "minimal/s", "MB/s", "ratio");
+    const std::filesystem::path base = argc > 1 ? argv[1] : std::filesystem::current_path();
+    struct statfs disk { };
+    if (::statfs(base.c_str(), &disk) != 0)
+        return 1;
+    if (disk.f_type == TMPFS_MAGIC)
+        std::printf("warning: %s is in memory; syncs cost nothing there\n", base.c_str());
+    std::printf("data in %s, %u processors\n", base.c_str(), std::thread::hardware_concurrency());
+    std::printf("%8s %7s | %11s %8s | %11s %8s %6s | %11s %8s %6s\n", "devices", "block",
+        "collector/s", "MB/s", "minimal/s", "MB/s", "ratio", "durable/s", "MB/s", "ratio");
     bool failed = false;
     for (const std::size_t blockSize : { 4092, 32484 })
         for (const int devices : { 1, 16, 256 }) {
-            const Figures minimal = uploadToMinimalServer(devices, blockSize);
-            const Figures collector = uploadToCollector(devices, blockSize);
-            std::printf("%8d %7zu | %12.0f %9.1f | %12.0f %9.1f | %6.2f%s\n", devices, blockSize,
-                collector.blocksPerSecond, collector.megabytesPerSecond, minimal.blocksPerSecond,
-                minimal.megabytesPerSecond, collector.blocksPerSecond / minimal.blocksPerSecond,
-                collector.failures || minimal.failures ? "  (lost replies)" : "");
+            std::vector<Figures> minimalRuns, durableRuns, collectorRuns;
+            for (int round = 0; round < Rounds; ++round) {
+                minimalRuns.push_back(uploadToMinimalServer(devices, blockSize));
+                durableRuns.push_back(uploadToDurableServer(base, devices, blockSize));
+                collectorRuns.push_back(uploadToCollector(base, devices, blockSize));
+            }
+            const Figures minimal = median(minimalRuns);
+            const Figures durable = median(durableRuns);
+            const Figures collector = median(collectorRuns);
+            std::printf("%8d %7zu | %11.0f %8.1f | %11.0f %8.1f %6.2f | %11.0f %8.1f %6.2f%s%s\n",
+                devices, blockSize, collector.blocksPerSecond, collector.megabytesPerSecond,
+                minimal.blocksPerSecond, minimal.megabytesPerSecond,
+                collector.blocksPerSecond / minimal.blocksPerSecond, durable.blocksPerSecond,
+                durable.megabytesPerSecond, collector.blocksPerSecond / durable.blocksPerSecond,
+                lost(collector, minimal), durable.failures ? " (durable lost replies)" : "");
             std::fflush(stdout);
-            failed = failed || collector.failures || minimal.failures;
+            failed = failed || collector.failures || minimal.failures || durable.failures;
         }
     return failed ? 1 : 0;
 }

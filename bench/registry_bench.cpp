@@ -1,6 +1,7 @@
 // Times one refresh of the device list window and one rebuild of the device list from database
-// files, for 1,000 and 10,000 devices, and prints the figures and their ratios. Growth no worse
-// than n log n keeps the ratio for ten times the devices near 10 to 13.
+// files, without vehicle names and with a CarsList.ini that names every device, for 1,000 and
+// 10,000 devices, and prints the figures and their ratios. Growth no worse than n log n keeps the
+// ratio for ten times the devices near 10 to 13; names should cost a rebuild little.
 #include "collector/ui/briscoform.h"
 
 #include <QApplication>
@@ -16,13 +17,22 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int Repeats = 5;
+constexpr int Repeats = 15;
 constexpr int DevicesPerFile = 100;
 
 struct Figures {
     double refreshMs;
     double rebuildMs;
+    double namedRebuildMs;
 };
+
+// One section per device, as the vehicle-name dialog writes them.
+void writeVehicleNames(const fs::path& folder, int devices)
+{
+    std::ofstream file(folder / "CarsList.ini", std::ios::binary);
+    for (int number = 1; number <= devices; ++number)
+        file << "[" << number << "]\r\nModel=Truck " << number << " long haul\r\n";
+}
 
 // A program folder with n devices in database files of a hundred devices each.
 fs::path makeProgramFolder(int devices)
@@ -47,10 +57,11 @@ fs::path makeProgramFolder(int devices)
 }
 
 // The fastest of a few runs of work, each after an untimed prepare.
-template <typename Prepare, typename Work> double fastestMs(Prepare prepare, Work work)
+template <typename Prepare, typename Work>
+double fastestMs(Prepare prepare, Work work, int repeats = Repeats)
 {
     double best = 1e300;
-    for (int i = 0; i < Repeats; ++i) {
+    for (int i = 0; i < repeats; ++i) {
         prepare();
         const auto start = Clock::now();
         work();
@@ -70,7 +81,19 @@ Figures measure(int devices)
         const auto rebuild
             = [&] { form.core().RebuildDeviceList([&] { form.RefreshDeviceView(); }); };
         rebuild();
-        figures.rebuildMs = fastestMs([] {}, rebuild);
+        // Rebuilds without and with the names take turns, so that a busy machine weighs on
+        // both alike.
+        const fs::path named = folder / "CarsList.ini";
+        const fs::path aside = folder / "CarsList.aside";
+        writeVehicleNames(folder, devices);
+        fs::rename(named, aside);
+        figures.rebuildMs = figures.namedRebuildMs = 1e300;
+        for (int i = 0; i < Repeats; ++i) {
+            figures.rebuildMs = std::min(figures.rebuildMs, fastestMs([] {}, rebuild, 1));
+            fs::rename(aside, named);
+            figures.namedRebuildMs = std::min(figures.namedRebuildMs, fastestMs([] {}, rebuild, 1));
+            fs::rename(named, aside);
+        }
 
         // Every refresh finds the states shuffled by device events, so the sort has work.
         std::mt19937 random(1);
@@ -101,5 +124,9 @@ int main(int argc, char** argv)
         large.refreshMs, large.refreshMs / small.refreshMs);
     std::printf("%-28s %9.2f ms %9.2f ms %8.2f\n", "RebuildDeviceList", small.rebuildMs,
         large.rebuildMs, large.rebuildMs / small.rebuildMs);
+    std::printf("%-28s %9.2f ms %9.2f ms %8.2f\n", "RebuildDeviceList, all named",
+        small.namedRebuildMs, large.namedRebuildMs, large.namedRebuildMs / small.namedRebuildMs);
+    std::printf("%-28s %9.2f    %9.2f\n", "named / without names",
+        small.namedRebuildMs / small.rebuildMs, large.namedRebuildMs / large.rebuildMs);
     return 0;
 }

@@ -11,7 +11,12 @@
 
 int main(int argc, char** argv)
 {
-    platform::Application application(argc, argv);
+    // The program takes no notice of its command line: Qt gets the program's name alone, so that
+    // options such as -reverse or -platform change nothing.
+    char programName[] = "tarnel";
+    char* qtArguments[] = { argc > 0 && argv[0] ? argv[0] : programName, nullptr };
+    int qtArgumentCount = 1;
+    platform::Application application(qtArgumentCount, qtArguments);
     try {
         QApplication::setApplicationName("Tarnel 0.9");
         // A close that a signal asked for shows its messages on standard error: nobody may be

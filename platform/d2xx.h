@@ -18,6 +18,9 @@ constexpr Status DeviceNotOpened = 3;
 constexpr Status IoError = 4;
 constexpr Status InvalidParameter = 6;
 constexpr Status OtherError = 18;
+// Not a D2XX status: the adapter is there, but this user may not open it (on Linux the udev rule
+// or the group is missing).
+constexpr Status AccessDenied = 0x100;
 
 constexpr std::uint32_t PurgeRx = 1;
 constexpr std::uint32_t PurgeTx = 2;

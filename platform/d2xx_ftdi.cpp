@@ -2,6 +2,7 @@
 #include "platform/d2xx.h"
 
 #include <ftdi.h>
+#include <libusb.h>
 
 #include <map>
 #include <string>
@@ -261,6 +262,17 @@ namespace {
             return operation(*device) < 0 ? IoError : Ok;
         }
 
+        // libftdi says only that the device could not be opened; libusb tells a missing
+        // permission from the rest.
+        static Status whyNotOpened(libusb_device* device)
+        {
+            libusb_device_handle* handle = nullptr;
+            const int result = libusb_open(device, &handle);
+            if (result == LIBUSB_SUCCESS)
+                libusb_close(handle);
+            return result == LIBUSB_ERROR_ACCESS ? AccessDenied : DeviceNotOpened;
+        }
+
         Status stringsOf(libusb_device* device, std::string& description, std::string& serial)
         {
             if (!device)
@@ -270,7 +282,7 @@ namespace {
             if (ftdi_usb_get_strings(lister_.get(), device, nullptr, 0, descriptionText, StringSize,
                     serialText, StringSize)
                 < 0)
-                return DeviceNotOpened;
+                return whyNotOpened(device);
             description = descriptionText;
             serial = serialText;
             return Ok;
@@ -285,8 +297,10 @@ namespace {
         Status openDevice(libusb_device* device, Handle& handle)
         {
             Context context(ftdi_new());
-            if (!context || ftdi_usb_open_dev(context.get(), device) < 0)
+            if (!context)
                 return DeviceNotOpened;
+            if (ftdi_usb_open_dev(context.get(), device) < 0)
+                return whyNotOpened(device);
             handle = nextHandle_++;
             devices_[handle] = OpenDevice { std::move(context) };
             return Ok;

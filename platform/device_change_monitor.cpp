@@ -6,6 +6,11 @@
 
 namespace platform {
 
+bool isDeviceChangeAction(const char* action)
+{
+    return action && (std::strcmp(action, "add") == 0 || std::strcmp(action, "remove") == 0);
+}
+
 DeviceChangeMonitor::DeviceChangeMonitor(QObject* parent)
     : QObject(parent)
 {
@@ -34,9 +39,7 @@ void DeviceChangeMonitor::readEvents()
 {
     // The socket does not block: take every event that is waiting.
     while (udev_device* device = udev_monitor_receive_device(monitor_)) {
-        const char* action = udev_device_get_action(device);
-        const bool changed
-            = action && (std::strcmp(action, "add") == 0 || std::strcmp(action, "remove") == 0);
+        const bool changed = isDeviceChangeAction(udev_device_get_action(device));
         udev_device_unref(device);
         if (changed)
             emit deviceChanged();

@@ -8,6 +8,10 @@ class QSocketNotifier;
 
 namespace platform {
 
+// Whether a udev action is one that device detection answers: a device added or removed. Other
+// actions (change, bind, unbind) and a missing one are not.
+bool isDeviceChangeAction(const char* action);
+
 // The stand-in for WM_DEVICECHANGE: every USB device added or removed, as udev reports it once its
 // rules have run, becomes one deviceChanged(). Where udev or its netlink socket is not available
 // (a container), construction still succeeds and the signal simply never comes.

@@ -29,8 +29,13 @@ void StopSignal::raise()
 
 bool StopSignal::isRaised() const
 {
+    return waitRaised(0);
+}
+
+bool StopSignal::waitRaised(int timeoutMs) const
+{
     pollfd entry { fd_, POLLIN, 0 };
-    return ::poll(&entry, 1, 0) == 1;
+    return ::poll(&entry, 1, timeoutMs) == 1;
 }
 
 } // namespace platform

@@ -13,6 +13,8 @@ public:
 
     void raise();
     bool isRaised() const;
+    // Waits at most timeoutMs for the signal; whether it is raised.
+    bool waitRaised(int timeoutMs) const;
     // Readable once raised; for poll.
     int fd() const { return fd_; }
 

@@ -1,11 +1,11 @@
 #include "platform/tcp_socket.h"
 
+#include "platform/name_lookup.h"
 #include "platform/stop_signal.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -25,9 +25,11 @@ namespace {
         return result;
     }
 
-    TcpSocket connectToAddress(in_addr address, std::uint16_t port)
+    // Non-blocking, so that a raised stop abandons the attempt; otherwise the attempt ends on
+    // the system's own connect time-out.
+    TcpSocket connectToAddress(in_addr address, std::uint16_t port, const StopSignal* stop)
     {
-        TcpSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        TcpSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         if (!socket)
             return socket;
         sockaddr_in peer {};
@@ -35,17 +37,21 @@ namespace {
         peer.sin_port = htons(port);
         peer.sin_addr = address;
         if (::connect(socket.fd(), reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
-            // An interrupted connect goes on in the background; wait for its outcome.
-            if (errno != EINTR)
+            if (errno != EINPROGRESS && errno != EINTR)
                 return TcpSocket();
-            pollfd entry { socket.fd(), POLLOUT, 0 };
+            pollfd entries[2]
+                = { { socket.fd(), POLLOUT, 0 }, { stop ? stop->fd() : -1, POLLIN, 0 } };
             int error = 0;
             socklen_t length = sizeof error;
-            if (resumed([&] { return ::poll(&entry, 1, -1); }) != 1
+            if (resumed([&] { return ::poll(entries, stop ? 2 : 1, -1); }) < 1
+                || (stop && (entries[1].revents & POLLIN))
                 || ::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0
                 || error != 0)
                 return TcpSocket();
         }
+        const int flags = ::fcntl(socket.fd(), F_GETFL);
+        if (flags < 0 || ::fcntl(socket.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+            return TcpSocket();
         return socket;
     }
 
@@ -114,20 +120,15 @@ bool TcpSocket::setNonBlocking()
     return flags >= 0 && ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-TcpSocket TcpSocket::connectTo(const std::string& host, std::uint16_t port)
+TcpSocket TcpSocket::connectTo(const std::string& host, std::uint16_t port, const StopSignal* stop)
 {
     in_addr address {};
     if (::inet_pton(AF_INET, host.c_str(), &address) == 1)
-        return connectToAddress(address, port);
-    addrinfo hints {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return connectToAddress(address, port, stop);
+    const std::optional<in_addr> found = lookUpIpv4(host, stop);
+    if (!found)
         return TcpSocket();
-    address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    ::freeaddrinfo(found);
-    return connectToAddress(address, port);
+    return connectToAddress(*found, port, stop);
 }
 
 TcpSocket::Wait TcpSocket::waitReadable(int timeoutMs, const StopSignal* stop) const
@@ -144,6 +145,20 @@ TcpSocket::Wait TcpSocket::waitReadable(int timeoutMs, const StopSignal* stop) c
     return (entries[0].revents & POLLNVAL) ? Wait::Failed : Wait::Ready;
 }
 
+TcpSocket::Wait TcpSocket::waitWritable(int timeoutMs, const StopSignal* stop) const
+{
+    pollfd entries[2] = { { fd_, POLLOUT, 0 }, { stop ? stop->fd() : -1, POLLIN, 0 } };
+    const int ready = resumed([&] { return ::poll(entries, stop ? 2 : 1, timeoutMs); });
+    if (ready < 0)
+        return Wait::Failed;
+    if (ready == 0)
+        return Wait::TimedOut;
+    if (stop && (entries[1].revents & POLLIN))
+        return Wait::Stopped;
+    // A failed socket counts as writable: the send then tells what happened.
+    return (entries[0].revents & POLLNVAL) ? Wait::Failed : Wait::Ready;
+}
+
 ssize_t TcpSocket::receive(void* buffer, std::size_t size) const
 {
     return resumed([&] { return ::recv(fd_, buffer, size, 0); });
@@ -157,6 +172,11 @@ ssize_t TcpSocket::peek(void* buffer, std::size_t size) const
 ssize_t TcpSocket::send(const void* data, std::size_t size) const
 {
     return resumed([&] { return ::send(fd_, data, size, MSG_NOSIGNAL); });
+}
+
+ssize_t TcpSocket::sendWithoutWaiting(const void* data, std::size_t size) const
+{
+    return resumed([&] { return ::send(fd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT); });
 }
 
 bool TcpSocket::shutdownBoth() const

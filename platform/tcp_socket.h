@@ -41,17 +41,23 @@ public:
     bool setNonBlocking();
 
     // A connection to host (dotted IPv4, else a name looked up through getaddrinfo) at port;
-    // invalid when the look-up or the connect fails.
-    static TcpSocket connectTo(const std::string& host, std::uint16_t port);
+    // invalid when the look-up or the connect fails. The attempt keeps the system's own time-out;
+    // a raised stop abandons the look-up or the attempt at once, and the result is then invalid.
+    static TcpSocket connectTo(
+        const std::string& host, std::uint16_t port, const StopSignal* stop = nullptr);
 
     // Waits at most timeoutMs (negative: no limit) until the socket is readable, or stop is raised.
     Wait waitReadable(int timeoutMs, const StopSignal* stop = nullptr) const;
+    // As waitReadable, until the socket can take more bytes.
+    Wait waitWritable(int timeoutMs, const StopSignal* stop = nullptr) const;
     // One recv of at most size bytes: the count, 0 when the peer closed, -1 on an error.
     ssize_t receive(void* buffer, std::size_t size) const;
     // As receive, leaving the bytes in the socket (MSG_PEEK).
     ssize_t peek(void* buffer, std::size_t size) const;
     // One send (MSG_NOSIGNAL): the count sent, -1 on an error.
     ssize_t send(const void* data, std::size_t size) const;
+    // As send, taking only what fits without waiting: -1 with EAGAIN when nothing fits.
+    ssize_t sendWithoutWaiting(const void* data, std::size_t size) const;
     // Shuts down both directions; wakes a thread blocked on the socket.
     bool shutdownBoth() const;
 

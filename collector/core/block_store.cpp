@@ -29,18 +29,6 @@ namespace {
         return true;
     }
 
-    bool writeAllAt(int fd, const std::uint8_t* bytes, std::size_t size, off_t offset)
-    {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t written = ::pwrite(fd, bytes + done, size - done, offset + done);
-            if (written <= 0)
-                return false;
-            done += static_cast<std::size_t>(written);
-        }
-        return true;
-    }
-
     // Whether a and b hold the same record; inline, since a 32 KB block has some 2,700 places
     // to try and a library call for each cost more than the whole file access.
     bool sameRecord(const std::uint8_t* a, const std::uint8_t* b)
@@ -88,23 +76,42 @@ namespace {
         }
     }
 
-    bool append(int fd, off_t length, const TConnVars& conn)
+    // A kill in the middle of an append can leave part of a record at the end of a data DayFile;
+    // every later record would then be shifted. The device sends that block again, since it got
+    // no reply, and the resend restores what is cut.
+    bool cutTornRecord(int fd, off_t& length)
     {
+        const off_t whole = length - length % static_cast<off_t>(RecordSize);
+        if (whole == length)
+            return true;
+        if (::ftruncate(fd, whole) != 0)
+            return false;
+        length = whole;
+        return true;
+    }
+
+    // Appends the block and makes it durable; a new file's folder entry too. On a failure the
+    // file is cut back, since part of a block left in it would shift every later record.
+    bool append(const ListenerContext& context, int fd, off_t length, const TConnVars& conn,
+        const std::string& folder)
+    {
+        const StoreCalls& calls = *context.storeCalls;
+        const bool created = length == 0;
         std::size_t skip = 0;
         if (conn.blockType == DataBlock) {
-            if (conn.expectedSize % RecordSize != 0)
+            if (conn.expectedSize % RecordSize != 0 || !cutTornRecord(fd, length))
                 return false;
             const auto skipped = bytesToSkip(fd, length, conn);
             if (!skipped)
                 return false;
             skip = *skipped;
         }
+        // Also when nothing is written: a resent block may match bytes that a store killed
+        // before its sync left behind.
         const std::size_t count = conn.expectedSize - skip;
-        if (count == 0)
+        if ((count == 0 || calls.writeAt(fd, conn.blockBuffer.get() + skip, count, length))
+            && calls.syncData(fd) && (!created || calls.syncFolder(folder)))
             return true;
-        if (writeAllAt(fd, conn.blockBuffer.get() + skip, count, length))
-            return true;
-        // Part of a block left in the file would shift every later record; take it back.
         [[maybe_unused]] const int truncated = ::ftruncate(fd, length);
         return false;
     }
@@ -115,7 +122,8 @@ bool StoreDeviceBlock(
     const ListenerContext& context, const platform::TcpSocket& socket, const TConnVars& conn)
 {
     const bool data = conn.blockType == DataBlock;
-    const std::string path = deviceFolderPath(context.dataFolder, conn.deviceNumber) + "/"
+    const std::string folder = deviceFolderPath(context.dataFolder, conn.deviceNumber);
+    const std::string path = folder + "/"
         + dayFileName(conn.deviceNumber, currentWallClock().date(), data ? "bin" : "log");
     // A read-only DayFile is made writable; looked at only when the open is refused, since
     // every block pays for each look at the path. The exclusive lock stands for Windows'
@@ -126,9 +134,9 @@ bool StoreDeviceBlock(
     if (!file && errno == EACCES && platform::isReadOnly(path)
         && platform::setReadOnly(path, false))
         file = openLockedDayFile(path, O_RDWR | O_CREAT, &length);
-    if (!file || !append(file.get(), length, conn))
+    if (!file || !append(context, file.get(), length, conn, folder))
         return false;
-    socket.send(data ? DataReply : ConfigurationReply, ReplyLength);
+    context.storeCalls->reply(socket, data ? DataReply : ConfigurationReply, ReplyLength);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "collector/core/database_scan.h"
 #include "collector/core/devices_txt.h"
+#include "collector/core/open_file_limit.h"
 #include "collector/core/vehicle_names.h"
 
 #include <algorithm>
@@ -68,6 +69,7 @@ void BriscoCore::StartListener()
 {
     if (listener_)
         return;
+    raiseOpenFileLimit();
     listener_ = TListenProc::start({ registry_, settings_.DataFolder, link_, clock_,
         static_cast<std::uint16_t>(settings_.DevicePort & 0xFFFF) });
 }

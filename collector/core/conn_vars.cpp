@@ -8,6 +8,10 @@ void ResetSession(TConnVars& conn)
     conn.blockType = NoBlock;
     conn.expectedSize = 0;
     conn.receivedCount = 0;
+    conn.headerCount = 0;
+    conn.payloadCount = 0;
+    conn.pendingDigit = 0;
+    conn.oddByteAllowed = false;
 }
 
 } // namespace brisco

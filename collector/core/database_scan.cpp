@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace brisco {
 
@@ -32,23 +33,38 @@ namespace {
         return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
+    // A folder's entries in the order NTFS lists them, by name with letters compared without
+    // regard to case, so that which line is read first for a number does not depend on the file
+    // system's own order.
+    std::vector<std::string> listInNameOrder(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            return names;
+        while (const dirent* entry = ::readdir(dir))
+            names.emplace_back(entry->d_name);
+        ::closedir(dir);
+        const auto upper = [](unsigned char c) { return std::toupper(c); };
+        std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                [&](unsigned char x, unsigned char y) { return upper(x) < upper(y); });
+        });
+        return names;
+    }
+
     void scan(const std::string& dbfFolder, const std::string& relativePath,
         DeviceListBuilder& list, int depth)
     {
         if (depth >= MaxScanDepth)
             return;
         const std::string folder = dbfFolder + relativePath;
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir)
-            return;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
+        for (const std::string& name : listInNameOrder(folder)) {
             if (name[0] != '.' && isFolder(folder + name))
                 scan(dbfFolder, relativePath + name + "/", list, depth + 1);
             else if (endsInNvx(name))
                 ReadDeviceDatabase(dbfFolder, relativePath, name, list);
         }
-        ::closedir(dir);
     }
 }
 

@@ -18,6 +18,8 @@ namespace {
     }
 }
 
+std::function<void(const std::string& path)> betweenDayFileOpenAndLock;
+
 bool isFileAtPath(const platform::FileHandle& file, const std::string& path)
 {
     struct stat open { };
@@ -30,6 +32,8 @@ platform::FileHandle openLockedDayFile(const std::string& path, int flags, off_t
         // Every block pays for each look at the path, so the read-only attribute is judged from
         // the one look at the open file that the check after the lock needs anyway.
         platform::FileHandle file(::open(path.c_str(), flags | O_CLOEXEC, 0644));
+        if (betweenDayFileOpenAndLock)
+            betweenDayFileOpenAndLock(path);
         if (!platform::lockExclusive(file))
             return {};
         struct stat open { };

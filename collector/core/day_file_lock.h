@@ -2,6 +2,7 @@
 
 #include "platform/file_access.h"
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -16,5 +17,8 @@ bool isFileAtPath(const platform::FileHandle& file, const std::string& path);
 // file before the deletion may win the lock after it: it then opens the file now at the path
 // instead, and no block is written into a file that is gone. Invalid when the lock is held.
 platform::FileHandle openLockedDayFile(const std::string& path, int flags, off_t* length = nullptr);
+
+// Test seam: when set, runs between each open of openLockedDayFile and its lock.
+extern std::function<void(const std::string& path)> betweenDayFileOpenAndLock;
 
 } // namespace brisco

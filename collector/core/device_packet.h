@@ -10,14 +10,15 @@
 
 namespace brisco {
 
-constexpr std::size_t HeaderLength = 26;
 constexpr std::uint32_t MaxBlockSize = 2 * 1024 * 1024;
 constexpr std::uint32_t MaxDeviceNumber = 99999;
 
-// Judges one received packet of n bytes (1 to 65,535) on its own: "FINISH", or a DeviceBlock
-// that is checked, stored and answered. False when the packet is refused and the connection must
-// close; a dropped block keeps it open.
+// Takes the n bytes of one receive (1 to 65,535). A packet ("FINISH", or a DeviceBlock that is
+// checked, stored and answered) may begin in an earlier receive and end in a later one, and one
+// receive may hold several: a header is judged once its 26 bytes are there, and its payload is
+// collected as it comes. False when a packet is refused and the connection must close; a dropped
+// block keeps it open.
 bool ProcessDevicePacket(const ListenerContext& context, TConnVars& conn,
-    const platform::TcpSocket& socket, const char* packet, std::size_t n);
+    const platform::TcpSocket& socket, const char* bytes, std::size_t n);
 
 } // namespace brisco

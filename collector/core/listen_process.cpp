@@ -2,10 +2,20 @@
 
 #include "collector/core/device_connection.h"
 
+#include <cerrno>
 #include <sys/socket.h>
 #include <system_error>
 
 namespace brisco {
+
+namespace {
+    constexpr int AcceptBackOffMs = 100;
+
+    bool isOutOfResources(int error)
+    {
+        return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+    }
+}
 
 std::unique_ptr<TListenProc> TListenProc::start(const ListenerContext& context)
 {
@@ -87,16 +97,23 @@ void TListenProc::Execute()
         if (wait != Wait::Ready)
             continue;
         platform::TcpSocket connection;
+        int error = 0;
         {
             // Under the lock, so that once pause() returns no accept happens.
             std::lock_guard lock(stateMutex_);
             if (paused_)
                 continue;
             connection = listening_.accept();
+            error = connection ? 0 : errno;
         }
-        // A failed accept is simply tried again.
-        if (connection)
+        if (connection) {
             startConnection(std::move(connection));
+        } else if (isOutOfResources(error)) {
+            // The waiting connection stays ready, so trying again at once would spin at a full
+            // core until a connection ends. Other failures are tried again at once.
+            if (stop_.waitRaised(AcceptBackOffMs))
+                return;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collector/core/device_registry.h"
+#include "collector/core/store_calls.h"
 #include "collector/core/window_link.h"
 #include "platform/clock.h"
 
@@ -16,6 +17,7 @@ struct ListenerContext {
     WindowLink& window;
     platform::Clock& clock; // the tick count of the silence rule
     std::uint16_t port; // the low 16 bits of DevicePort; 0 takes a free port
+    const StoreCalls* storeCalls = &SystemStoreCalls;
 };
 
 } // namespace brisco

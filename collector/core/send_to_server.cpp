@@ -10,7 +10,7 @@
 namespace brisco {
 
 TSendToServer::TSendToServer(
-    DeviceRegistry& registry, UploadTarget target, UploadLink& link, ReplyTimeouts timeouts)
+    DeviceRegistry& registry, UploadTarget target, UploadLink& link, UploadTimeouts timeouts)
     : registry_(registry)
     , target_(std::move(target))
     , link_(link)
@@ -154,7 +154,7 @@ void TSendToServer::CloseConnection()
 std::optional<std::vector<std::uint8_t>> TSendToServer::SendRecord(
     const std::uint8_t* record, std::size_t length)
 {
-    if (!connection_.sendOnce(record, length))
+    if (!connection_.sendWhole(record, length, timeouts_.sendStall))
         return std::nullopt;
     return ReceiveReply(connection_, timeouts_);
 }

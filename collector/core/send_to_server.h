@@ -28,14 +28,15 @@ struct UploadTarget {
 class TSendToServer {
 public:
     TSendToServer(DeviceRegistry& registry, UploadTarget target, UploadLink& link,
-        ReplyTimeouts timeouts = {});
+        UploadTimeouts timeouts = {});
     // Stops and joins; the link must not then be waiting for the calling thread.
     ~TSendToServer();
     TSendToServer(const TSendToServer&) = delete;
     TSendToServer& operator=(const TSendToServer&) = delete;
 
     void start();
-    // Ends the run after the current file, whose connection is shut down so that no wait holds it.
+    // Ends the run at once: a name look-up, connection attempt, send or reply wait under way is
+    // abandoned, and the current file stays for the next run.
     void stop();
     void join();
     // SendDone, or SendNoConnection when a connection to the server failed; read after join().
@@ -58,7 +59,7 @@ private:
     DeviceRegistry& registry_;
     const UploadTarget target_;
     UploadLink& link_;
-    const ReplyTimeouts timeouts_;
+    const UploadTimeouts timeouts_;
 
     UploadConnection connection_;
     TSendStatus status_ = SendDone;

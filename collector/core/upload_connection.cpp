@@ -1,33 +1,47 @@
 #include "collector/core/upload_connection.h"
 
+#include <cerrno>
+
 namespace brisco {
 
 bool UploadConnection::connect(const std::string& host, std::uint16_t port)
 {
     close();
-    platform::TcpSocket socket = platform::TcpSocket::connectTo(host, port);
-    std::lock_guard lock(mutex_);
+    platform::TcpSocket socket = platform::TcpSocket::connectTo(host, port, &aborted_);
     socket_ = std::move(socket);
-    if (socket_ && aborted_)
-        socket_.shutdownBoth();
+    if (socket_ && aborted_.isRaised())
+        socket_.close();
     return static_cast<bool>(socket_);
 }
 
-bool UploadConnection::sendOnce(const std::uint8_t* bytes, std::size_t size)
+bool UploadConnection::sendWhole(
+    const std::uint8_t* bytes, std::size_t size, std::chrono::milliseconds stall)
 {
-    const ssize_t sent = socket_.send(bytes, size);
-    return sent >= 0 && static_cast<std::size_t>(sent) == size;
+    std::size_t sent = 0;
+    while (sent < size) {
+        const ssize_t n = socket_.sendWithoutWaiting(bytes + sent, size - sent);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return false;
+        // The bound counts from the last byte taken: a slow server may take its time.
+        if (socket_.waitWritable(static_cast<int>(stall.count()), &aborted_)
+            != platform::TcpSocket::Wait::Ready)
+            return false;
+    }
+    return true;
 }
 
 bool UploadConnection::waitReadable(std::chrono::milliseconds timeout)
 {
-    return socket_.waitReadable(static_cast<int>(timeout.count()))
+    return socket_.waitReadable(static_cast<int>(timeout.count()), &aborted_)
         == platform::TcpSocket::Wait::Ready;
 }
 
 void UploadConnection::close()
 {
-    std::lock_guard lock(mutex_);
     if (!socket_)
         return;
     socket_.shutdownBoth();
@@ -36,10 +50,7 @@ void UploadConnection::close()
 
 void UploadConnection::abort()
 {
-    std::lock_guard lock(mutex_);
-    aborted_ = true;
-    if (socket_)
-        socket_.shutdownBoth();
+    aborted_.raise();
 }
 
 } // namespace brisco

@@ -76,8 +76,7 @@ bool UploadDayFile::open(const std::string& path)
     path_ = path;
     file_ = platform::openForReading(path);
     struct stat st { };
-    // Windows cannot open a folder as a file.
-    if (!platform::lockExclusive(file_) || ::fstat(file_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!platform::lockExclusive(file_) || ::fstat(file_.get(), &st) != 0) {
         file_.close();
         return false;
     }

@@ -20,7 +20,7 @@ namespace {
 }
 
 std::optional<std::vector<std::uint8_t>> ReceiveReply(
-    UploadConnection& connection, const ReplyTimeouts& timeouts)
+    UploadConnection& connection, const UploadTimeouts& timeouts)
 {
     if (!connection.waitReadable(timeouts.firstBytes))
         return std::nullopt;

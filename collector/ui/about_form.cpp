@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 
 namespace brisco {
 
@@ -67,7 +69,6 @@ TAboutForm::TAboutForm(const ProgramVersion& version, platform::ShellOpen& shell
     QFont impact(QStringLiteral("Impact"));
     impact.setStyleHint(QFont::SansSerif);
     impact.setPixelSize(ProductNamePixels);
-    impact.setBold(true);
     ProductNameLabel->setFont(impact);
     ProductNameLabel->adjustSize();
     VersionNumberLabel
@@ -96,6 +97,15 @@ TAboutForm::TAboutForm(const ProgramVersion& version, platform::ShellOpen& shell
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+void TAboutForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on the screen, not on the main window; only now is the frame's size known.
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen()->geometry().center());
+    move(frame.topLeft());
+}
+
 QLabel* TAboutForm::linkLabel(const QString& caption, int left, int top)
 {
     QLabel* link = label(caption, Panel, left, top);
@@ -113,7 +123,8 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
             KsLabelMouseEnter(link);
         else if (event->type() == QEvent::Leave)
             KsLabelMouseLeave(link);
-        else if (event->type() == QEvent::MouseButtonRelease)
+        else if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             link == KsLabel ? KsLabelClick(link) : EM1LabelClick(link);
     }
     return QDialog::eventFilter(watched, event);

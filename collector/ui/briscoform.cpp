@@ -82,8 +82,6 @@ void TBriscoForm::buildControls()
     lvServiceDevices->setFont(pixelFont(21, false));
     for (int column = 0; column < 4; ++column)
         lvServiceDevices->setColumnWidth(column, DesignColumnWidths[column]);
-    // The column captions in the window's font: at the rows' size they would not fit the widths.
-    lvServiceDevices->fitHeaderFont(pixelFont(11, false));
     lvServiceDevices->setRowColour(
         [this](std::uint32_t number) { return lvServiceDevicesCustomDrawItem(number); });
 

@@ -28,7 +28,7 @@ namespace {
     constexpr int RowPadding = 5;
     constexpr int ColumnPadding = 10;
 
-    QString modelOf(const platform::ProfileFile& cars, const QString& section)
+    QString modelOf(const platform::ProfileText& cars, const QString& section)
     {
         return platform::fromCp1251(
             cars.readString(platform::toCp1251(section), ModelKey, std::string()));
@@ -133,7 +133,9 @@ void TConfForm::applyGeometry(const Geometry& stored)
 
 void TConfForm::FillVehicleGrid()
 {
-    const platform::ProfileFile cars(programFolder_ + VehicleNamesFileName);
+    // Parsed once: the grid reads one section per device.
+    const platform::ProfileText cars
+        = platform::ProfileFile(programFolder_ + VehicleNamesFileName).snapshot();
     std::vector<std::uint32_t> numbers;
     for (const auto& entry : registry_.current())
         numbers.push_back(entry->number);
@@ -181,17 +183,23 @@ void TConfForm::done(int result)
 void TConfForm::SaveVehicleList()
 {
     platform::ProfileFile cars(programFolder_ + VehicleNamesFileName);
+    const platform::ProfileText stored = cars.snapshot();
+    std::vector<std::pair<std::string, std::string>> changed;
     for (int row = 0; row < sgCarsList->rowCount(); ++row) {
-        try {
-            const QString section = sgCarsList->item(row, 0)->text();
-            const QString model = sgCarsList->item(row, 1)->text();
-            const std::string stored
-                = cars.readString(platform::toCp1251(section), ModelKey, std::string());
-            if (stored != platform::toCp1251(model))
-                cars.writeString(platform::toCp1251(section), ModelKey, platform::toCp1251(model));
-        } catch (...) {
-            // This row stays as it was; the others are still saved.
-        }
+        const std::string section = platform::toCp1251(sgCarsList->item(row, 0)->text());
+        const std::string model = platform::toCp1251(sgCarsList->item(row, 1)->text());
+        if (stored.readString(section, ModelKey, std::string()) != model)
+            changed.emplace_back(section, model);
+    }
+    if (changed.empty())
+        return;
+    // One replacement of the file for all rows; when it fails, every row stays as it was.
+    try {
+        cars.update([&](platform::ProfileText& text) {
+            for (const auto& [section, model] : changed)
+                text.writeString(section, ModelKey, model);
+        });
+    } catch (...) {
     }
 }
 

@@ -3,13 +3,36 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 namespace brisco {
+
+namespace {
+    // A caption wider than its column ends in "...", as in the list view of Windows, rather
+    // than being clipped.
+    class ElidingHeader final : public QHeaderView {
+    public:
+        explicit ElidingHeader(QWidget* parent)
+            : QHeaderView(Qt::Horizontal, parent)
+        {
+        }
+
+    protected:
+        void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+        {
+            QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+            const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+            option->text = option->fontMetrics.elidedText(
+                option->text, Qt::ElideRight, sectionSize(logicalIndex) - 2 * margin);
+        }
+    };
+}
 
 DeviceListView::DeviceListView(DeviceListModel& model, QWidget* parent)
     : QTreeView(parent)
     , model_(model)
 {
+    setHeader(new ElidingHeader(this));
     setModel(&model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -24,25 +47,6 @@ DeviceListView::DeviceListView(DeviceListModel& model, QWidget* parent)
             && size < MinimumWidths[column])
             header()->resizeSection(column, MinimumWidths[column]);
     });
-}
-
-void DeviceListView::fitHeaderFont(QFont font)
-{
-    constexpr int SmallestPixels = 8;
-    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) + 2;
-    const auto fits = [&] {
-        const QFontMetrics metrics(font);
-        for (int column = 0; column < model_.columnCount(); ++column) {
-            const QString caption
-                = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-            if (metrics.horizontalAdvance(caption) + margins > columnWidth(column))
-                return false;
-        }
-        return true;
-    };
-    while (font.pixelSize() > SmallestPixels && !fits())
-        font.setPixelSize(font.pixelSize() - 1);
-    header()->setFont(font);
 }
 
 void DeviceListView::drawRow(

@@ -29,10 +29,6 @@ public:
         rowColour_ = std::move(rowColour);
     }
 
-    // The captions' font: the given one, made smaller where a caption would not fit its column
-    // (the system's sans-serif is wider than the font the widths were made for).
-    void fitHeaderFont(QFont font);
-
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         const QModelIndex& index) const override;

@@ -40,13 +40,14 @@ public:
 
     void btnSendToServerClick();
     bool running() const { return SendToServer != nullptr; }
-    // For closing the program: the upload stops after the current file, its connection is shut
-    // down, and the thread is waited for while events go on. No message box.
+    // For closing the program: the upload stops at once, whatever it is waiting for (look-up,
+    // connection attempt, send or reply), and the thread is waited for while events go on. No
+    // message box.
     void stopAndWait();
 
     // The closing message; tests replace it.
     std::function<void(TSendStatus result)> showResult;
-    ReplyTimeouts timeouts;
+    UploadTimeouts timeouts;
 
     // Upload thread.
     void ShowSendStatus(std::uint32_t device, TSendStatus status) override;

@@ -25,6 +25,7 @@ bool DeviceLink::OpenDeviceLink()
     const d2xx::Status opened = acceptedSerialNumber_.empty()
         ? library_.open(0, handle)
         : library_.openBySerialNumber(acceptedSerialNumber_, handle);
+    openDenied_ = opened == d2xx::AccessDenied;
     if (opened != d2xx::Ok)
         return false;
     LinkHandle = handle;

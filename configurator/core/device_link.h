@@ -50,6 +50,8 @@ public:
 
     // Opens and configures the adapter; on a failed configuration step it is reset and closed.
     bool OpenDeviceLink();
+    // Whether the last open failed because this user may not open the adapter.
+    bool openDenied() const { return openDenied_; }
     void PurgeDeviceLink();
     void SendCommand();
     // Reads up to count bytes (never more than the area holds); BytesDone gets how many arrived,
@@ -81,6 +83,7 @@ private:
     d2xx::Library& library_;
     platform::Clock& clock_;
     std::string acceptedSerialNumber_;
+    bool openDenied_ = false;
     d2xx::Handle LinkHandle = 0;
     std::uint32_t BytesDone = 0;
     CommandText CommandBuffer;

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 namespace tarnel::controls {
 
@@ -22,27 +25,55 @@ namespace {
     // the Windows drop-down; Qt would keep the last item.
     void followTypedText(QComboBox* box, const QString& text)
     {
-        const int item = box->findText(text, Qt::MatchExactly);
-        if (item == box->currentIndex())
+        if (box->findText(text, Qt::MatchExactly) == box->currentIndex())
             return;
         QLineEdit* edit = box->lineEdit();
         const int cursor = edit->cursorPosition();
-        const QSignalBlocker blocker(box);
-        box->setCurrentIndex(item);
-        box->setEditText(text);
+        setDropDownText(box, text);
         edit->setCursorPosition(cursor);
     }
 
+    // A line edit keeps 2 pixels free on either side of its text and needs 1 for the cursor.
+    constexpr int LineEditTextPadding = 2 + 2 + 1;
+
+    // The system's font runs wider than the one the window was laid out for: a drop-down grows
+    // to the right until its text part shows every item whole. Its list is at least as wide.
+    void widenToItems(QComboBox* box)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        option.frame = box->hasFrame();
+        const QRect field = box->style()->subControlRect(
+            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+        const int needed = box->width() - field.width() + widest + LineEditTextPadding;
+        if (needed > box->width())
+            box->resize(needed, box->height());
+    }
+
 } // namespace
+
+void setDropDownText(QComboBox* box, const QString& text)
+{
+    const QSignalBlocker blocker(box);
+    box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+    box->setEditText(text);
+}
 
 void setTextColor(QWidget* widget, const QColor& color)
 {
     if (!color.isValid())
         return;
+    // A disabled control keeps the usual disabled colour, so that it looks disabled.
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::ButtonText, color);
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::WindowText, color);
+        palette.setColor(group, QPalette::Text, color);
+        palette.setColor(group, QPalette::ButtonText, color);
+    }
     widget->setPalette(palette);
 }
 
@@ -145,6 +176,7 @@ QComboBox* dropDown(QWidget* parent, const QStringList& items, int item, const Q
     result->addItems(items);
     result->setCurrentIndex(item);
     result->setGeometry(geometry);
+    widenToItems(result);
     QObject::connect(result->lineEdit(), &QLineEdit::textEdited, result,
         [result](const QString& text) { followTypedText(result, text); });
     return result;

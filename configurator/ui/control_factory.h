@@ -50,6 +50,9 @@ QLineEdit* labelledEditAbove(
 QLineEdit* labelledEditLeft(
     QWidget* parent, const QString& caption, const QString& text, const QRect& geometry);
 QLabel* captionOf(const QLineEdit* edit);
+// Shows the text in a drop-down, with its item chosen when one has exactly this text and none
+// otherwise, so that the arrow keys move on from there. Runs no handler.
+void setDropDownText(QComboBox* box, const QString& text);
 // A drop-down whose text part can be typed into, starting on item `item`.
 QComboBox* dropDown(QWidget* parent, const QStringList& items, int item, const QRect& geometry);
 QCheckBox* checkBox(

@@ -1,4 +1,5 @@
 #include "configurator/core/server_defaults.h"
+#include "configurator/ui/control_factory.h"
 #include "configurator/ui/gps_conf_form.h"
 
 #include <QCheckBox>
@@ -45,11 +46,11 @@ void TGpsConfForm::ButtonResetClick()
         point.latd->setText("");
         point.latm->setText("");
         point.latmm->setText("");
-        point.ns->setEditText("N");
+        controls::setDropDownText(point.ns, "N");
         point.lond->setText("");
         point.lonm->setText("");
         point.lonmm->setText("");
-        point.ew->setEditText("E");
+        controls::setDropDownText(point.ew, "E");
         point.rad->setText("50");
         point.tel->setText("");
         for (QCheckBox* flag : point.flags)

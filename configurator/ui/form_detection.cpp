@@ -23,6 +23,15 @@ namespace {
     }
 }
 
+// Without the udev rule or the group, nothing but this line tells the user why a plugged
+// adapter is not read. At the line's first size the text would need a third line, so it takes
+// the 12 points of the not-configured text, which stay as they do after that text.
+void TGpsConfForm::showAdapterAccessDenied()
+{
+    setStatusLargeFont();
+    showErrorText("Нет доступа к адаптеру USB: нужны правило udev и группа plugdev (см. README)");
+}
+
 // A device stays current, and is not read again even after failed reads, until an enumeration
 // finds no adapter at all. Every adapter is looked at, past an accepted one.
 void TGpsConfForm::DetectDevice()
@@ -34,13 +43,21 @@ void TGpsConfForm::DetectDevice()
         count = 0;
     for (std::uint32_t index = 0; index < count; ++index) {
         std::string description;
-        if (adapters.listDescription(index, description) != d2xx::Ok)
+        if (const d2xx::Status status = adapters.listDescription(index, description);
+            status != d2xx::Ok) {
+            if (status == d2xx::AccessDenied)
+                showAdapterAccessDenied();
             break;
+        }
         if (!IsNorvexAdapter(description))
             continue;
         std::string serialNumber;
-        if (adapters.listSerialNumber(index, serialNumber) != d2xx::Ok)
+        if (const d2xx::Status status = adapters.listSerialNumber(index, serialNumber);
+            status != d2xx::Ok) {
+            if (status == d2xx::AccessDenied)
+                showAdapterAccessDenied();
             continue;
+        }
         const std::optional<std::int32_t> number = DeviceNumberOfSerial(serialNumber);
         if (!number) {
             showNoDevice(*this);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace tarnel {
 
@@ -94,7 +95,17 @@ void TGpsConfForm::uncheckRadio(QRadioButton* button)
 // Moves the five shared groups onto the pages of the view that is showing; no value is copied.
 void TGpsConfForm::PageControl2Change()
 {
-    if (PageControl2->activePage() == TabSheet10) {
+    const bool simple = PageControl2->activePage() == TabSheet10;
+    // At the simple view's height the recording group shows neither of its two lower options:
+    // there they take no focus, so that Tab and Space cannot reach an option out of sight.
+    for (QCheckBox* option : { StaticBox, WideWrite }) {
+        const auto usual = static_cast<Qt::FocusPolicy>(
+            option->style()->styleHint(QStyle::SH_Button_FocusPolicy));
+        option->setFocusPolicy(simple ? Qt::NoFocus : usual);
+        if (simple && option->hasFocus())
+            option->clearFocus();
+    }
+    if (simple) {
         placeOnPage(Panel2, TabSheet12, 20, Panel2->height());
         placeOnPage(Panel3, TabSheet12, 140, RecordingGroupSimpleHeight);
         placeOnPage(Panel4, TabSheet12, 260, Panel4->height());

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 // The pages that only the advanced view shows.
 namespace tarnel {
 
@@ -119,8 +121,10 @@ TGpsConfForm::ControlPoint TGpsConfForm::buildControlPoint(int n, int top, const
     const int outLeft = inLeft + metrics.horizontalAdvance("Вх.") + 2;
     const char* rows[] = { "Выход1", "Выход2", "Начинать передачу", "SMS" };
     const int rowTops[] = { 34, 50, 18, 66 };
+    // The longitude's drop-down, as wide as its items need, reaches under the heading's start.
+    const int captionLeft = std::max(headingLeft, point.ew->geometry().right() + 4);
     for (int row = 0; row < 4; ++row) {
-        QLabel* caption = label(box, rows[row], { headingLeft, rowTops[row] + 1 });
+        QLabel* caption = label(box, rows[row], { captionLeft, rowTops[row] + 1 });
         QCheckBox* in = checkBox(box, "", { inLeft, rowTops[row], 17, 17 });
         QCheckBox* out = checkBox(box, "", { outLeft, rowTops[row], 17, 17 });
         point.flags[2 * row] = in;

@@ -132,7 +132,10 @@ void ReadAllSequence::unset(bool beep)
 bool ReadAllSequence::run()
 {
     if (!link_.OpenDeviceLink()) {
-        form_.showErrorText("Ошибка при открытии порта USB");
+        if (link_.openDenied())
+            form_.showAdapterAccessDenied();
+        else
+            form_.showErrorText("Ошибка при открытии порта USB");
         return false;
     }
 

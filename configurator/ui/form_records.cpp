@@ -1,5 +1,6 @@
 #include "configurator/core/control_point_record.h"
 #include "configurator/core/input_record.h"
+#include "configurator/ui/control_factory.h"
 #include "configurator/ui/gps_conf_form.h"
 
 #include "platform/cp1251.h"
@@ -60,8 +61,8 @@ void TGpsConfForm::ApplyControlPointRecord(int n, std::string_view record)
         values->inGprs, values->outGprs, values->inSms, values->outSms };
     for (std::size_t i = 0; i < point.flags.size(); ++i)
         point.flags[i]->setChecked(checks[i]);
-    point.ew->setEditText(text(values->ew));
-    point.ns->setEditText(text(values->ns));
+    controls::setDropDownText(point.ew, text(values->ew));
+    controls::setDropDownText(point.ns, text(values->ns));
     point.rad->setText(text(values->rad));
     point.tel->setText(text(values->tel));
     point.latd->setText(text(values->latd));

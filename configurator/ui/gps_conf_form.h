@@ -62,6 +62,8 @@ public:
     StatusColor statusColor() const;
     // 12 points; nothing sets the size back.
     void setStatusLargeFont();
+    // In red: an adapter is there that this user may not open, and how to allow it.
+    void showAdapterAccessDenied();
 
     // Unchecks a radio button from code without running a handler; Qt's exclusive buttons refuse
     // it otherwise. Checking goes through setChecked, which runs the handler.

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace tarnel {
 
@@ -25,6 +27,13 @@ namespace {
 
 } // namespace
 
+char windows1251Character(char32_t character)
+{
+    // A character outside Windows-1251 arrives as "?", as in a window of that code page.
+    const std::string bytes = platform::toCp1251(QString::fromUcs4(&character, 1));
+    return bytes.empty() ? '?' : bytes.front();
+}
+
 std::optional<char> typedCharacter(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
@@ -40,9 +49,7 @@ std::optional<char> typedCharacter(const QKeyEvent& event)
     if (key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab
         || event.text().isEmpty())
         return std::nullopt;
-    // A character outside Windows-1251 arrives as "?", as in a window of that code page.
-    const std::string bytes = platform::toCp1251(event.text().left(1));
-    return bytes.empty() ? std::nullopt : std::optional<char>(bytes.front());
+    return windows1251Character(event.text().toUcs4().front());
 }
 
 TypingFilter* TypingFilter::attach(QWidget* field, std::optional<KeyRule> rule, int maxLength)
@@ -77,8 +84,37 @@ bool TypingFilter::refuses(QLineEdit* edit, char character) const
     return printable && maxLength_ > 0 && room(edit) < 1;
 }
 
+// An input method (compose key, ibus or fcitx engine, on-screen keyboard) hands over whole texts:
+// each of their characters passes the rule and the limit as if typed. Control characters in such
+// a text are no editing keys and never go in.
+QString TypingFilter::acceptedCommit(const QLineEdit* edit, const QString& commit) const
+{
+    QString accepted;
+    const bool limited = maxLength_ > 0;
+    // A text put in from code may already be longer than the limit.
+    int free = limited ? std::max(room(edit), 0) : 0;
+    for (const char32_t character : commit.toUcs4()) {
+        const char byte = windows1251Character(character);
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F)
+            continue;
+        if (rule_ && !keyRuleAccepts(*rule_, byte))
+            continue;
+        if (limited && free-- == 0)
+            break;
+        accepted.append(QString::fromUcs4(&character, 1));
+    }
+    return accepted;
+}
+
 bool TypingFilter::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::InputMethod) {
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        if (const QLineEdit* edit = editOf(watched); edit && !input->commitString().isEmpty())
+            input->setCommitString(acceptedCommit(edit, input->commitString()),
+                input->replacementStart(), input->replacementLength());
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     QLineEdit* edit = editOf(watched);

@@ -12,8 +12,9 @@ class QLineEdit;
 namespace tarnel {
 
 // The key rule and the maximum length of one field (an edit or a drop-down's text part). Both
-// govern typing only: text put into the field from code is neither cut nor filtered, which is why
-// QLineEdit::setMaxLength is not used. A refused key is dropped without a sound or a message.
+// govern typing only, by keys or by an input method: text put into the field from code is neither
+// cut nor filtered, which is why QLineEdit::setMaxLength is not used. A refused key is dropped
+// without a sound or a message.
 class TypingFilter : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ protected:
 private:
     TypingFilter(QWidget* field, std::optional<KeyRule> rule, int maxLength);
     bool refuses(QLineEdit* edit, char character) const;
+    QString acceptedCommit(const QLineEdit* edit, const QString& commit) const;
     int room(const QLineEdit* edit) const;
 
     std::optional<KeyRule> rule_;
@@ -41,5 +43,7 @@ private:
 // a letter types the control character (Ctrl+C 0x03, Ctrl+V 0x16, Ctrl+X 0x18, Ctrl+Z 0x1A), and
 // keys that type nothing (Delete, arrows, Home, End) and Tab give none.
 std::optional<char> typedCharacter(const QKeyEvent& event);
+// The Windows-1251 byte of one character; "?" for one outside the code page.
+char windows1251Character(char32_t character);
 
 } // namespace tarnel

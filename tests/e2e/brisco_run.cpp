@@ -5,6 +5,7 @@
 #include "tests/support/common/temp_dir.h"
 
 #include <QTest>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -36,6 +37,14 @@ BriscoRun::~BriscoRun()
 std::string BriscoRun::deviceFolder(std::uint32_t number) const
 {
     return brisco::deviceFolderPath(programFolder() + "Data/", number);
+}
+
+void BriscoRun::limitOpenFiles(unsigned limit)
+{
+    process_.setChildProcessModifier([limit] {
+        const rlimit files { limit, limit };
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    });
 }
 
 bool BriscoRun::start()

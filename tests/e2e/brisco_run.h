@@ -22,6 +22,8 @@ public:
     std::string deviceFolder(std::uint32_t number) const;
     std::uint16_t devicePort() const { return devicePort_; }
 
+    // The next start runs the program with this soft and hard limit of open files.
+    void limitOpenFiles(unsigned limit);
     bool start();
     // Waits until "Devices.txt" lists exactly these devices, in this order.
     bool waitForDevices(const std::vector<std::uint32_t>& numbers, int timeoutMs = 20000);
@@ -30,6 +32,7 @@ public:
     // Ends the process as the system does at shutdown (SIGTERM).
     bool stop();
     bool running() const { return process_.state() != QProcess::NotRunning; }
+    qint64 processId() const { return process_.processId(); }
 
 private:
     std::filesystem::path folder_;

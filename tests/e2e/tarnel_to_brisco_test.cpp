@@ -115,8 +115,8 @@ TEST_F(TarnelToBriscoTest, DeviceWrittenWithTarnelUploadsToBriscoAndTheDayGoesTo
     ASSERT_TRUE(row);
     EXPECT_EQ(collector.rows().row(*row).texts[2], QStringLiteral("Данные переданы"));
 
-    saveScreenshot(&window, "e2e-tarnel");
-    saveScreenshot(&collector, "e2e-brisco");
+    saveScreenshot(&window, dir.path(), "e2e-tarnel");
+    saveScreenshot(&collector, dir.path(), "e2e-brisco");
 }
 
 } // namespace

@@ -13,3 +13,23 @@ TEST(DeviceChangeMonitor, StartsAndStaysSilentWithoutDeviceEvents)
     QTest::qWait(100);
     EXPECT_EQ(spy.count(), 0);
 }
+
+// Only a device added or removed runs detection, as the Windows device-change message does.
+TEST(DeviceChangeMonitor, ActionFilter)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "add", true },
+        { "remove", true },
+        { "change", false },
+        { "bind", false },
+        { "unbind", false },
+        { "move", false },
+        { "online", false },
+        { "Add", false },
+        { "", false },
+        { nullptr, false },
+    };
+    for (const auto& [action, runsDetection] : cases)
+        EXPECT_EQ(platform::isDeviceChangeAction(action), runsDetection)
+            << (action ? action : "(none)");
+}

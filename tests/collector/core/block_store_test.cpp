@@ -69,11 +69,10 @@ namespace {
         { "block longer than the file", R(0, 1), R(0, 3), true, R(0, 3) },
         { "one record of overlap", R(0, 3), R(2, 3), true, R(0, 5) },
         { "no overlap", R(0, 3), R(3, 2), true, R(0, 5) },
-        { "file of 5 bytes more than whole records", "hello" + R(0, 2), R(1, 2), true,
-            "hello" + R(0, 3) },
-        // The first length tried is the whole tail of 17 bytes; 5 bytes is below one record.
-        { "file shorter than the block by a part record", "hello" + R(0, 1), R(0, 2), true,
-            "hello" + R(0, 1) + R(0, 2) },
+        // A kill in the middle of an append leaves part of a record; the resend restores it.
+        { "torn record is cut back", R(0, 2) + R(2, 1).substr(0, 5), R(2, 2), true, R(0, 4) },
+        { "torn record, then a block that overlaps", R(0, 3) + R(3, 1).substr(0, 7), R(2, 2), true,
+            R(0, 4) },
     };
 
     class StoreTable : public BlockStore, public ::testing::WithParamInterface<StoreCase> { };

@@ -4,6 +4,7 @@
 #include "tests/support/collector/device_blocks.h"
 #include "tests/support/collector/device_uploader.h"
 #include "tests/support/common/temp_dir.h"
+#include "tests/support/common/unwritten_fifo.h"
 
 #include <atomic>
 #include <chrono>
@@ -155,6 +156,16 @@ TEST_F(BriscoCoreTest, VehicleNamesComeFromCarsList)
     core_.registry().update(44, [](brisco::TGSMEntry& entry) { entry.name = "kept"; });
     core_.LoadVehicleNames();
     EXPECT_EQ(core_.registry().findDevice(44)->name, "kept");
+}
+
+TEST_F(BriscoCoreTest, ACarsListThatIsAFifoLeavesTheNamesWithoutWaiting)
+{
+    writeDatabase("a.nvx", "00042:\tPASSWORD=a;\r\n");
+    ASSERT_TRUE(rebuild());
+    core_.registry().update(42, [](brisco::TGSMEntry& entry) { entry.name = "kept"; });
+    testing_support::UnwrittenFifo fifo(folder_ + "CarsList.ini");
+    EXPECT_TRUE(fifo.finishes([&] { core_.LoadVehicleNames(); }));
+    EXPECT_EQ(core_.registry().findDevice(42)->name, "kept");
 }
 
 TEST_F(BriscoCoreTest, TheFolderWatchAsksForTheDirTimer)

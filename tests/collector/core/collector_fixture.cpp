@@ -7,8 +7,18 @@
 #include <chrono>
 #include <latch>
 #include <thread>
+#include <unistd.h>
 
 namespace collector_tests {
+
+std::filesystem::path cheapSyncFolder()
+{
+    const std::filesystem::path shared = "/dev/shm";
+    std::error_code error;
+    if (std::filesystem::is_directory(shared, error) && ::access(shared.c_str(), W_OK) == 0)
+        return shared;
+    return std::filesystem::temp_directory_path();
+}
 
 ListLockHolder::ListLockHolder(brisco::DeviceListLock& lock)
 {

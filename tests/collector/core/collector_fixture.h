@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -37,6 +38,9 @@ private:
     std::thread thread_;
 };
 
+// The shared memory folder when there is one, else the system's temporary folder.
+std::filesystem::path cheapSyncFolder();
+
 // A registry of known devices, a data folder of the test's own and a clock the test moves.
 class CollectorFixture : public ::testing::Test {
 protected:
@@ -52,7 +56,9 @@ protected:
     // Today's DayFile of the device: "bin" for data, "log" for configuration blocks.
     std::string dayFile(std::uint32_t number, const char* extension = "bin") const;
 
-    testing_support::TempDir temp;
+    // Where a sync costs next to nothing: every stored block is synced, and the tests store
+    // many.
+    testing_support::TempDir temp { cheapSyncFolder() };
     const std::string dataFolder = temp.file("Data") + "/";
     brisco::DeviceRegistry registry;
     platform::VirtualClock clock;

@@ -1,5 +1,6 @@
 #include "collector/core/database_scan.h"
 #include "tests/support/common/temp_dir.h"
+#include "tests/support/common/unwritten_fifo.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -59,13 +60,14 @@ TEST_F(DatabaseScanTest, DatabaseAndCompanionListEachDeviceOnce)
 
 TEST_F(DatabaseScanTest, TheFirstLineReadForANumberWins)
 {
-    write("a.nvx", header(3) + recordLine("00005", "first") + recordLine("00005", "second"));
-    write("sub/b.nvx", header(1) + recordLine("00005", "third") + recordLine("00006", "six"));
-    const Devices devices = scan();
-    ASSERT_EQ(devices.size(), 2u);
-    EXPECT_EQ(devices[1], (std::pair<std::uint32_t, std::string>(6, "six")));
-    // Which file comes first is the listing's order; within a file the first line wins.
-    EXPECT_NE(devices[0].second, "second");
+    // Files and folders are read by name as NTFS lists them, letters without regard to case,
+    // folders depth first: c.nvx, then D/, then e.nvx, whatever order they were made in.
+    write("e.nvx", header(1) + recordLine("00007", "fromE"));
+    write("D/inner.nvx",
+        header(3) + recordLine("00005", "fromD") + recordLine("00006", "fromD")
+            + recordLine("00007", "fromD"));
+    write("c.nvx", header(3) + recordLine("00005", "first") + recordLine("00005", "second"));
+    EXPECT_EQ(scan(), (Devices { { 5, "first" }, { 6, "fromD" }, { 7, "fromD" } }));
 }
 
 TEST_F(DatabaseScanTest, FiveFolderLevelsAreReadSixAreNot)
@@ -98,4 +100,13 @@ TEST_F(DatabaseScanTest, LinesCountOnlyWithinTheirFiftyCharactersAndNotForNumber
 TEST_F(DatabaseScanTest, AMissingFolderGivesAnEmptyList)
 {
     EXPECT_TRUE(scan().empty());
+}
+
+TEST_F(DatabaseScanTest, AFifoNamedLikeADatabaseIsSkippedWithoutWaiting)
+{
+    write("fleet.nvx", header(1) + recordLine("00003", "three"));
+    testing_support::UnwrittenFifo fifo(dbf_ + "stuck.nvx");
+    Devices devices;
+    EXPECT_TRUE(fifo.finishes([&] { devices = scan(); }));
+    EXPECT_EQ(devices, (Devices { { 3, "three" } }));
 }

@@ -80,10 +80,13 @@ namespace {
             }
     }
 
+    // One receive: the bytes, whether the connection stays open, what is answered, and whether
+    // a packet is left incomplete, waiting for more.
     struct Step {
         std::string packet;
         bool keepOpen;
         std::string reply;
+        bool waiting = false;
     };
 
     enum class Created { Nothing, Folder, Password }; // the device folder, then its password.txt
@@ -113,9 +116,21 @@ namespace {
         { "FINISH as a prefix finishes the device of the last header",
             { { block(R(0, 2)), true, Data }, { "FINISHED" + block(R(2, 1)), true, "" } },
             brisco::Finished, 24, R(0, 2), Created::Password },
-        { "fewer than 6 bytes", { { "FINIS", false, "" } }, brisco::NotDetected, 0, std::nullopt,
+        { "a start that is neither a header nor FINISH", { { "FINIX", false, "" } },
+            brisco::NotDetected, 0, std::nullopt, Created::Nothing },
+        { "a header cut short waits for its rest",
+            { { header("00123", sizeField(0)).substr(0, 25), true, "", true } },
+            brisco::NotDetected, 0, std::nullopt, Created::Nothing },
+        { "a header cut short by garbage is refused at once",
+            { { "#", true, "", true }, { "@", false, "" } }, brisco::NotDetected, 0, std::nullopt,
             Created::Nothing },
-        { "25 bytes", { { header("00123", sizeField(0)).substr(0, 25), false, "" } },
+        { "a header cut short with a wrong at sign is refused at once",
+            { { header("00123", sizeField(0), '#').substr(0, 10), false, "" } },
+            brisco::NotDetected, 0, std::nullopt, Created::Nothing },
+        { "a header cut short with a wrong letter L is refused at once",
+            { { header("00123", sizeField(0), '@', 'l').substr(0, 20), false, "" } },
+            brisco::NotDetected, 0, std::nullopt, Created::Nothing },
+        { "FINISH split over receives", { { "FIN", true, "", true }, { "ISH", true, "" } },
             brisco::NotDetected, 0, std::nullopt, Created::Nothing },
         { "kind neither ## nor @@",
             { { header("00123", sizeField(0), '@', 'L', ':', "#@"), false, "" } },
@@ -148,19 +163,56 @@ namespace {
             { { header("00123", sizeField(brisco::MaxBlockSize + 1)), false, "" } },
             brisco::NotDetected, 0, std::nullopt, Created::Password },
         { "2 MiB with fewer bytes is dropped",
-            { { header("00123", Size2MiB) + upperHex(R(0, 2)), true, "" },
+            { { header("00123", Size2MiB) + upperHex(R(0, 2)), true, "", true },
                 { block(R(0, 1)), true, Data } },
             brisco::Receiving, 12, R(0, 1), Created::Password },
-        { "fewer payload bytes than declared is dropped",
-            { { header("00123", sizeField(24)) + upperHex(R(0, 1)), true, "" } },
+        { "fewer payload bytes than declared wait for the rest",
+            { { header("00123", sizeField(24)) + upperHex(R(0, 1)), true, "", true } },
             brisco::NotDetected, 0, std::nullopt, Created::Password },
-        { "two blocks in one receive are dropped",
-            { { block(R(0, 1)) + block(R(1, 1)), true, "" } }, brisco::NotDetected, 0, std::nullopt,
-            Created::Password },
-        { "the second part of a split block is refused",
-            { { block(R(0, 2)).substr(0, 40), true, "" },
-                { block(R(0, 2)).substr(40), false, "" } },
+        { "a new header drops a header cut short",
+            { { block(R(0, 1)).substr(0, 20), true, "", true }, { block(R(1, 1)), true, Data } },
+            brisco::Receiving, 12, R(1, 1), Created::Password },
+        { "FINISH drops an incomplete block",
+            { { block(R(0, 2)).substr(0, 40), true, "", true }, { "FINISH", true, "" } },
+            brisco::Finished, 0, std::nullopt, Created::Password },
+        { "two blocks in one receive are answered twice",
+            { { block(R(0, 1)) + block(R(1, 1)), true, Data + Data } }, brisco::Receiving, 24,
+            R(0, 2), Created::Password },
+        { "a block and FINISH in one receive", { { block(R(0, 1)) + "FINISH", true, Data } },
+            brisco::Finished, 12, R(0, 1), Created::Password },
+        { "split inside the header",
+            { { block(R(0, 2)).substr(0, 11), true, "", true },
+                { block(R(0, 2)).substr(11), true, Data } },
+            brisco::Receiving, 24, R(0, 2), Created::Password },
+        { "split at the end of the header",
+            { { block(R(0, 2)).substr(0, 26), true, "", true },
+                { block(R(0, 2)).substr(26), true, Data } },
+            brisco::Receiving, 24, R(0, 2), Created::Password },
+        { "split inside a hex pair",
+            { { block(R(0, 2)).substr(0, 26 + 7), true, "", true },
+                { block(R(0, 2)).substr(26 + 7), true, Data } },
+            brisco::Receiving, 24, R(0, 2), Created::Password },
+        { "split in three, the next block glued to the last part",
+            { { block(R(0, 2)).substr(0, 5), true, "", true },
+                { block(R(0, 2)).substr(5, 30), true, "", true },
+                { block(R(0, 2)).substr(35) + block(R(2, 1)), true, Data + Data } },
+            brisco::Receiving, 36, R(0, 3), Created::Password },
+        { "configuration block split inside its unused half",
+            { { config("conf").substr(0, 28), true, "", true },
+                { config("conf").substr(28, 3), true, "", true },
+                { config("conf").substr(31), true, Conf } },
+            brisco::Receiving, 4, std::nullopt, Created::Password, "conf" },
+        { "a continuation that is not hex is refused",
+            { { block(R(0, 2)).substr(0, 40), true, "", true }, { "3G", false, "" } },
             brisco::NotDetected, 0, std::nullopt, Created::Password },
+        { "a bad digit cut from its pair is refused",
+            { { block(R(0, 2)).substr(0, 26 + 4) + "a", true, "", true }, { "0", false, "" } },
+            brisco::NotDetected, 0, std::nullopt, Created::Password },
+        { "odd byte alone in the next receive is ignored",
+            { { block(R(0, 1)), true, Data }, { "7", true, "" }, { block(R(1, 1)), true, Data } },
+            brisco::Receiving, 24, R(0, 2), Created::Password },
+        { "two bytes after a block begin a packet", { { block(R(0, 1)) + "77", false, Data } },
+            brisco::Receiving, 12, R(0, 1), Created::Password },
         { "number 00123 with leading zeros", { { block(R(0, 1)), true, Data } }, brisco::Receiving,
             12, R(0, 1), Created::Password },
         { "number read as the C scan reads it",
@@ -206,10 +258,12 @@ namespace {
                           context, conn, pair.server, step.packet.data(), step.packet.size()),
                 step.keepOpen);
             EXPECT_EQ(pair.sentByServer(), step.reply);
-            // The record holds no block between packets.
-            EXPECT_EQ(conn.blockType, brisco::NoBlock);
-            EXPECT_EQ(conn.expectedSize, 0u);
-            EXPECT_FALSE(conn.blockBuffer);
+            // The record holds nothing of a packet between whole packets.
+            EXPECT_EQ(conn.blockType != brisco::NoBlock || conn.headerCount > 0, step.waiting);
+            if (!step.waiting) {
+                EXPECT_EQ(conn.expectedSize, 0u);
+                EXPECT_FALSE(conn.blockBuffer);
+            }
         }
         EXPECT_EQ(entry(123).state, c.state);
         EXPECT_EQ(entry(123).receivedBytes, c.receivedBytes);

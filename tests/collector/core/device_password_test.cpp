@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -154,6 +155,39 @@ namespace {
         }
         EXPECT_FALSE(std::filesystem::exists(passwordFile(123)));
         EXPECT_TRUE(check(123, "Pass_123"));
+    }
+
+    // A password.txt that is there but cannot be opened or read, as when descriptors run out,
+    // must neither let the registry's password in nor be replaced by it.
+    TEST_F(PasswordFile, ThatCannotBeReadRefusesAndStaysAsItWas)
+    {
+        registerDevices({ { 123, "Pass_123" } });
+        const struct {
+            const char* name;
+            std::function<void(const std::string&)> make;
+        } cases[] = {
+            { "link to itself",
+                [](const std::string& path) {
+                    std::filesystem::create_symlink("password.txt", path);
+                } },
+            { "link to nothing",
+                [](const std::string& path) {
+                    std::filesystem::create_symlink("missing.txt", path);
+                } },
+            { "folder", [](const std::string& path) { std::filesystem::create_directory(path); } },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::filesystem::remove_all(deviceFolder(123));
+            std::filesystem::create_directories(deviceFolder(123));
+            c.make(passwordFile(123));
+            const auto before = std::filesystem::symlink_status(passwordFile(123)).type();
+            EXPECT_FALSE(check(123, "Pass_123"));
+            EXPECT_EQ(std::filesystem::symlink_status(passwordFile(123)).type(), before);
+            const auto files = std::distance(std::filesystem::directory_iterator(deviceFolder(123)),
+                std::filesystem::directory_iterator());
+            EXPECT_EQ(files, 1) << "nothing created beside it";
+        }
     }
 
     TEST_F(PasswordFile, UnwritableFileLeavesTheNextHeaderOnFirstUse)

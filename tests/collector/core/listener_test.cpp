@@ -65,18 +65,60 @@ namespace {
         EXPECT_FALSE(std::filesystem::exists(dataFolder));
     }
 
-    TEST_F(Listener, BlockSplitOverTwoReceivesIsLost)
+    struct SpanCase {
+        const char* name;
+        std::vector<std::string> sends; // with a pause after each
+        int replies;
+        std::string stored;
+        brisco::TDeviceState state;
+    };
+
+    void PrintTo(const SpanCase& c, std::ostream* out)
     {
-        const std::string block = dataBlock(123, "Pass_123", R(0, 4));
-        DeviceUploader device(listener->port());
-        ASSERT_TRUE(device.send(block.substr(0, 60)));
-        // The first part reached the password check, so it was received on its own.
-        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(passwordFile(123)); }));
-        ASSERT_TRUE(device.send(block.substr(60)));
-        EXPECT_TRUE(device.closedWithoutReply());
-        EXPECT_FALSE(std::filesystem::exists(dayFile(123)));
-        EXPECT_EQ(entry(123).state, brisco::NotDetected);
+        *out << c.name;
     }
+
+    const std::string Block = dataBlock(123, "Pass_123", R(0, 2));
+    const std::string Large = dataBlock(123, "Pass_123", R(0, 25000)); // 300,000 bytes
+
+    // However the system cuts or glues what a device sends, every block is stored once and
+    // answered.
+    const SpanCase SpanCases[] = {
+        { "split inside the header", { Block.substr(0, 11), Block.substr(11) }, 1, R(0, 2),
+            brisco::Receiving },
+        { "split at the end of the header", { Block.substr(0, 26), Block.substr(26) }, 1, R(0, 2),
+            brisco::Receiving },
+        { "split inside a hex pair", { Block.substr(0, 33), Block.substr(33) }, 1, R(0, 2),
+            brisco::Receiving },
+        { "three parts", { Block.substr(0, 5), Block.substr(5, 30), Block.substr(35) }, 1, R(0, 2),
+            brisco::Receiving },
+        { "two blocks in one send", { Block + dataBlock(123, "Pass_123", R(2, 1)) }, 2, R(0, 3),
+            brisco::Receiving },
+        { "a block and FINISH in one send", { Block + "FINISH" }, 1, R(0, 2), brisco::Finished },
+        { "a block of several hundred kilobytes", { Large }, 1, R(0, 25000), brisco::Receiving },
+    };
+
+    class SpanTable : public Listener, public ::testing::WithParamInterface<SpanCase> { };
+
+    TEST_P(SpanTable, IsStoredOnceAndAnswered)
+    {
+        const SpanCase& c = GetParam();
+        platform::SteadyClock pause;
+        DeviceUploader device(listener->port());
+        for (const std::string& part : c.sends) {
+            ASSERT_TRUE(device.send(part));
+            pause.sleepMs(20);
+        }
+        for (int i = 0; i < c.replies; ++i)
+            EXPECT_EQ(device.receiveReply(), Data);
+        EXPECT_TRUE(eventually([&] { return entry(123).state == c.state; }));
+        EXPECT_EQ(readFile(dayFile(123)), c.stored);
+        EXPECT_EQ(entry(123).receivedBytes, c.stored.size());
+        ASSERT_TRUE(device.send("FINISH"));
+        EXPECT_EQ(device.receiveReply(200), "") << "nothing more is answered";
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Table, SpanTable, ::testing::ValuesIn(SpanCases));
 
     TEST_F(Listener, PausedAcceptsNothingWhileAcceptedConnectionsGoOn)
     {

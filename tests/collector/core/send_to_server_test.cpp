@@ -3,9 +3,11 @@
 #include "collector/core/upload_day_file.h"
 #include "collector/core/upload_record.h"
 #include "platform/file_access.h"
+#include "tests/support/collector/full_listener.h"
 #include "tests/support/collector/test_upload_server.h"
 #include "tests/support/collector/upload_fixture.h"
 #include "tests/support/common/temp_dir.h"
+#include "tests/support/common/unwritten_fifo.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -31,7 +33,7 @@ protected:
         return path;
     }
 
-    TSendStatus run(const std::vector<std::uint32_t>& devices, ReplyTimeouts timeouts = {})
+    TSendStatus run(const std::vector<std::uint32_t>& devices, UploadTimeouts timeouts = {})
     {
         setDevices(registry, devices);
         TSendToServer upload(
@@ -304,6 +306,99 @@ TEST_F(UploadTest, ReadOnlyFilesStayAndFoldersCannotBeOpened)
     EXPECT_EQ(link.shownFor(11), (std::vector { SendInProgress, SendDone }));
     EXPECT_TRUE(fs::exists(readOnly));
     EXPECT_EQ(link.shownFor(12), (std::vector { SendInProgress, SendFileOpenError }));
+}
+
+TEST_F(UploadTest, FifosCountAsFilesThatCannotBeOpened)
+{
+    fs::create_directories(deviceFolderPath(dataFolder(), 13));
+    UnwrittenFifo password(deviceFolderPath(dataFolder(), 13) + "/password.txt");
+    UnwrittenFifo dayFile(deviceFolderPath(dataFolder(), 13) + "/00013-010126.bin");
+    const std::string next = deviceFile(14, "00014-010126.bin", "abc");
+    TSendStatus result {};
+    EXPECT_TRUE(dayFile.finishes([&] { result = run({ 13, 14 }); }));
+    EXPECT_EQ(result, SendDone);
+    EXPECT_EQ(link.shownFor(13), (std::vector { SendInProgress, SendFileOpenError }));
+    EXPECT_EQ(link.shownFor(14), (std::vector { SendInProgress, SendDone }));
+
+    fs::remove(dayFile.path());
+    deviceFile(13, "00013-020126.bin", "abc");
+    EXPECT_TRUE(password.finishes([&] { run({ 13 }); }));
+    EXPECT_EQ(server.uploads().back().identification,
+        bytesOf(std::string("\x1a\0\0\0\x01\0\0\0\x0d\0\0\0", 12) + "        020126"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Larger than what the server's small receive buffer and our send buffer hold together, so the
+// data record is still being sent when the server fails.
+constexpr std::size_t StallingFileSize = 16 << 20;
+constexpr int SmallReceiveBuffer = 4096;
+
+class SendFailureTest : public UploadTest {
+protected:
+    TestUploadServer smallServer { false, SmallReceiveBuffer };
+};
+
+TEST_F(SendFailureTest, ServerFailingInTheMiddleOfTheDataRecordGivesTransferErrorAndTheRunGoesOn)
+{
+    const std::pair<const char*, Answer> cases[] = {
+        { "closed", Answer::CloseMidRecord },
+        { "reset", Answer::ResetMidRecord },
+    };
+    for (const auto& [name, answer] : cases) {
+        smallServer.answer(Answer::Accept, answer);
+        const std::string big
+            = deviceFile(1, "00001-010126.bin", std::string(StallingFileSize, 'x'));
+        const std::string next = deviceFile(2, "00002-010126.bin", "abc");
+        setDevices(registry, { 1, 2 });
+        TSendToServer upload(registry, { dataFolder(), "127.0.0.1", smallServer.port() }, link);
+        upload.start();
+        EXPECT_TRUE(link.waitFinished(10s)) << name;
+        upload.join();
+        EXPECT_EQ(upload.result(), SendDone) << name;
+        EXPECT_EQ(link.shownFor(1), (std::vector { SendInProgress, SendTransferError })) << name;
+        EXPECT_TRUE(fs::exists(big)) << name;
+        // The walk goes on with the next device.
+        EXPECT_EQ(link.shownFor(2).size(), 2u) << name;
+        link.reset();
+        fs::remove(next);
+    }
+}
+
+TEST_F(SendFailureTest, ServerThatStopsReadingFailsTheSendAfterTheBound)
+{
+    // The server would hold the connection far longer than the test waits.
+    smallServer.answer(Answer::Accept, Answer::NeverRead, 30s);
+    const std::string big = deviceFile(1, "00001-010126.bin", std::string(StallingFileSize, 'x'));
+    setDevices(registry, { 1 });
+    TSendToServer upload(
+        registry, { dataFolder(), "127.0.0.1", smallServer.port() }, link, { 30s, 30s, 300ms });
+    upload.start();
+    EXPECT_TRUE(link.waitFinished(5s));
+    upload.join();
+    EXPECT_EQ(link.shownFor(1), (std::vector { SendInProgress, SendTransferError }));
+    EXPECT_TRUE(fs::exists(big));
+}
+
+TEST_F(UploadTest, StopEndsAConnectionAttemptThatNeverCompletes)
+{
+    const FullListener full;
+    const std::string path = deviceFile(1, "00001-010126.bin", "abc");
+    setDevices(registry, { 1 });
+    TSendToServer upload(registry, { dataFolder(), "127.0.0.1", full.port() }, link);
+    upload.start();
+    EXPECT_FALSE(link.waitFinished(500ms)) << "the attempt should still be waiting";
+    const auto stopped = std::chrono::steady_clock::now();
+    upload.stop();
+    EXPECT_TRUE(link.waitFinished(2s));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
+    upload.join();
+    EXPECT_TRUE(link.shown().empty());
+    EXPECT_TRUE(fs::exists(path));
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "collector/ui/about_form.h"
+#include "tests/support/common/screenshot.h"
+#include "tests/support/common/temp_dir.h"
 
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,7 +26,33 @@ TEST(AboutFormTest, ShowsTheVersionAndOpensBothLinks)
     EXPECT_EQ(shell.opened,
         QStringList({ "www.norvex.example",
             "mailto:support@norvex.example?subject=\"Norvex - Brisco v1.0.1\"" }));
-    form.grab().save("/tmp/brisco_about_form.png");
+    testing_support::TempDir dir;
+    testing_support::saveScreenshot(&form, dir.path(), "brisco_about_form");
+}
+
+TEST(AboutFormTest, OnlyTheLeftButtonOpensALink)
+{
+    platform::RecordingShellOpen shell;
+    TAboutForm form({ 1, 0, 1 }, shell);
+    form.show();
+    for (QLabel* link : { form.KsLabel, form.EM1Label })
+        for (Qt::MouseButton button : { Qt::RightButton, Qt::MiddleButton })
+            QTest::mouseClick(link, button);
+    EXPECT_TRUE(shell.opened.isEmpty());
+}
+
+TEST(AboutFormTest, StandsInTheMiddleOfTheScreenWithAHeadingThatIsNotBold)
+{
+    platform::RecordingShellOpen shell;
+    QWidget mainWindow;
+    mainWindow.setGeometry(10, 10, 300, 200);
+    mainWindow.show();
+    TAboutForm form({ 1, 0, 1 }, shell, &mainWindow);
+    form.show();
+    const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+    EXPECT_EQ(form.frameGeometry().center(), centre);
+    EXPECT_FALSE(form.ProductNameLabel->font().bold());
+    EXPECT_EQ(form.ProductNameLabel->font().pixelSize(), 29);
 }
 
 TEST(AboutFormTest, HoverTurnsALinkBlueAndUnderlinedUntilTheMouseLeaves)

@@ -2,6 +2,7 @@
 #include "collector/ui/briscoform.h"
 #include "collector/ui/timer_switch.h"
 #include "platform/profile_file.h"
+#include "tests/support/common/screenshot.h"
 #include "tests/support/common/temp_dir.h"
 
 #include <QApplication>
@@ -118,6 +119,28 @@ TEST_F(BriscoFormTest, TheFirstTickFillsTheRowsInNumberOrder)
     EXPECT_EQ(captions(), (QStringList { "МАЗ", "300", "1" }));
 }
 
+TEST_F(BriscoFormTest, ColumnHeadersTakeTheListsFontCaptionsAndWidths)
+{
+    TBriscoForm& form = open();
+    const QHeaderView* header = form.lvServiceDevices->header();
+    EXPECT_EQ(header->font().pixelSize(), 21);
+    EXPECT_EQ(header->font(), form.lvServiceDevices->font());
+    const QStringList captions { "Номер", "Принято, кБайт", "Состояние", "Последний прием" };
+    const int widths[] = { 80, 120, 170, 100 };
+    const Qt::Alignment alignments[]
+        = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight };
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(form.rows().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+            captions[column]);
+        EXPECT_EQ(header->sectionSize(column), widths[column]) << column;
+        const auto alignment = form.rows()
+                                   .headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
+                                   .value<Qt::Alignment>();
+        EXPECT_TRUE(alignment & alignments[column]) << column;
+    }
+    testing_support::saveScreenshot(&form, dir_.path(), "brisco_headers");
+}
+
 TEST_F(BriscoFormTest, ARebuildWithoutTheListLockIsTriedAgain)
 {
     writeDevices("fleet.nvx", { "00001" });
@@ -143,13 +166,19 @@ TEST_F(BriscoFormTest, ARebuildWithoutTheListLockIsTriedAgain)
     EXPECT_FALSE(form.DirTimer->isActive());
 }
 
-TEST_F(BriscoFormTest, ANewDatabaseFileIsKnownSoonAfter)
+TEST_F(BriscoFormTest, ANewDatabaseFileIsKnownAboutHalfASecondAfter)
 {
     TBriscoForm& form = open();
     QTest::qWait(600);
+    ASSERT_FALSE(form.DirTimer->isActive());
     EXPECT_EQ(form.rows().rowCount(), 0);
+    const auto saved = std::chrono::steady_clock::now();
     writeDevices("new.nvx", { "00005" });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.rows().rowCount() == 1; }, 1500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.rows().rowCount() == 1; }, 3000));
+    const auto pickedUp = std::chrono::steady_clock::now() - saved;
+    // The 500 ms timer gathers a burst of changes into one rebuild.
+    EXPECT_GE(pickedUp, std::chrono::milliseconds(450));
+    EXPECT_LT(pickedUp, std::chrono::milliseconds(1400));
     EXPECT_EQ(readFile(folder_ + "Devices.txt"), "00005\r\n");
 }
 
@@ -199,7 +228,7 @@ TEST_F(BriscoFormTest, RowsAreColouredByState)
     const QImage image = form.lvServiceDevices->viewport()->grab().toImage();
     form.resize(640, 360); // every column in view
     QTest::qWait(20);
-    form.grab().save("/tmp/brisco_rows.png");
+    testing_support::saveScreenshot(&form, dir_.path(), "brisco_rows");
     const QColor expected[] = { QColor(0, 255, 255), QColor(255, 0, 255), QColor(255, 182, 193),
         QColor(144, 238, 144) };
     for (int index = 0; index < 4; ++index) {
@@ -251,7 +280,7 @@ TEST_F(BriscoFormTest, TheCloseQuestionAsksYesOrNo)
         EXPECT_EQ(box->icon(), QMessageBox::Warning);
         EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
-        box->grab().save("/tmp/brisco_close_question.png");
+        testing_support::saveScreenshot(box, dir_.path(), "brisco_close_question");
         box->button(QMessageBox::No)->click();
     });
     EXPECT_FALSE(form.close());
@@ -267,7 +296,7 @@ TEST_F(BriscoFormTest, FirstStartPlacesTheWindowFromTheDefaults)
     EXPECT_EQ(frame.height(), 520);
     EXPECT_EQ(frame.width(), 400);
     EXPECT_EQ(form.lvServiceDevices->columnWidth(2), 170);
-    form.grab().save("/tmp/brisco_first_start.png");
+    testing_support::saveScreenshot(&form, dir_.path(), "brisco_first_start");
 }
 
 TEST_F(BriscoFormTest, GeometryIsWrittenOnlyWhenItChanged)
@@ -294,7 +323,7 @@ TEST_F(BriscoFormTest, AMainValueWithoutANumberLeavesTheMinimums)
     for (int column = 0; column < 4; ++column)
         EXPECT_EQ(form.lvServiceDevices->columnWidth(column),
             brisco::DeviceListView::MinimumWidths[column]);
-    form.grab().save("/tmp/brisco_minimum.png");
+    testing_support::saveScreenshot(&form, dir_.path(), "brisco_minimum");
     const QPoint place = form.frameGeometry().topLeft();
     form_.reset();
     EXPECT_NE(readFile(ini).find("Main=" + std::to_string(place.y()) + ","

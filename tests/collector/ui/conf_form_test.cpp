@@ -2,6 +2,7 @@
 #include "platform/cp1251.h"
 #include "platform/profile_file.h"
 #include "tests/support/collector/upload_fixture.h"
+#include "tests/support/common/screenshot.h"
 #include "tests/support/common/temp_dir.h"
 
 #include <QFontMetrics>
@@ -57,7 +58,7 @@ TEST_F(ConfFormTest, GridShowsEveryDeviceWithItsModel)
     EXPECT_EQ(grid.horizontalHeader()->height(), height);
     EXPECT_EQ(grid.columnWidth(0), 81);
     EXPECT_EQ(grid.columnWidth(1), 273);
-    form->grab().save("/tmp/brisco_conf_form.png");
+    testing_support::saveScreenshot(form.get(), dir.path(), "brisco_conf_form");
     form->close();
 }
 
@@ -71,7 +72,7 @@ TEST_F(ConfFormTest, OnlyALongerModelWidensItsColumn)
     auto form = open();
     EXPECT_EQ(form->sgCarsList->columnWidth(1),
         QFontMetrics(form->sgCarsList->font()).horizontalAdvance(longModel) + 10);
-    form->grab().save("/tmp/brisco_conf_form_wide.png");
+    testing_support::saveScreenshot(form.get(), dir.path(), "brisco_conf_form_wide");
     form->close();
 }
 

@@ -2,6 +2,7 @@
 #include "collector/ui/upload_runner.h"
 #include "tests/support/collector/test_upload_server.h"
 #include "tests/support/collector/upload_fixture.h"
+#include "tests/support/common/screenshot.h"
 #include "tests/support/common/temp_dir.h"
 
 #include <QPushButton>
@@ -83,7 +84,7 @@ TEST_F(UploadRunnerTest, RowsShowEachDevicesOutcomeAndOneMessageEndsTheRun)
     list.resize(620, 120);
     for (int column = 0; column < 4; ++column)
         list.resizeColumnToContents(column);
-    list.grab().save("/tmp/brisco_upload_rows.png");
+    testing_support::saveScreenshot(&list, dir.path(), "brisco_upload_rows");
 }
 
 TEST_F(UploadRunnerTest, NoServerEndsWithTheConnectionMessage)

@@ -216,6 +216,7 @@ TEST_F(DeviceDatabaseLoad, LongLinesAreReadInPiecesThatCountAsLines)
         load(Header + "4 records\r\n" + first + second + line(6, "password")), LoadResult::Loaded);
     EXPECT_EQ(entries(list),
         (decltype(entries(list)) { { 3, "password" }, { 4, "password" }, { 5, "fivefive" } }));
+    ASSERT_GT(list.count(), 0u);
     EXPECT_EQ(list[0].ip, "1");
 }
 
@@ -225,6 +226,7 @@ TEST_F(DeviceDatabaseLoad, TwoLinesWithOneNumberGiveOneRecordAtTheFirstPlace)
                   + line(4, "password") + line(3, "second00", "\tIP=2.2.2.2;")),
         LoadResult::Loaded);
     EXPECT_EQ(entries(list), (decltype(entries(list)) { { 3, "second00" }, { 4, "password" } }));
+    ASSERT_GT(list.count(), 0u);
     EXPECT_EQ(list[0].ip, "2.2.2.2");
     EXPECT_EQ(list[0].pin, "");
 }

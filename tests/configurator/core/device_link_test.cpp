@@ -1,4 +1,5 @@
 #include "configurator/core/device_link.h"
+#include "tests/support/common/list_ends.h"
 #include "tests/support/configurator/attached_norvex_device.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST_F(DeviceLinkTest, OpensTheAcceptedAdapterAndIndexZeroOnlyWhenNoneIsAccepted
 
     link.setAcceptedSerialNumber("00123");
     ASSERT_TRUE(link.OpenDeviceLink());
-    EXPECT_EQ(bus.calls().front(), Operation::OpenBySerialNumber);
+    EXPECT_EQ(testing_support::firstOf(bus.calls()), Operation::OpenBySerialNumber);
     EXPECT_TRUE(bus.isOpen("00123"));
     EXPECT_FALSE(bus.isOpen("00007"));
     link.FormatCommand("FL_GET_RATE$");
@@ -114,7 +115,7 @@ TEST_F(DeviceLinkTest, OpensTheAcceptedAdapterAndIndexZeroOnlyWhenNoneIsAccepted
     link.setAcceptedSerialNumber("");
     bus.clearCalls();
     ASSERT_TRUE(link.OpenDeviceLink());
-    EXPECT_EQ(bus.calls().front(), Operation::Open);
+    EXPECT_EQ(testing_support::firstOf(bus.calls()), Operation::Open);
     EXPECT_TRUE(bus.isOpen("00007"));
 }
 
@@ -269,7 +270,8 @@ TEST_F(DeviceLinkTest, SendsExactlyTheCommandBytesIncludingRecordBytes)
     link.AppendCommandBytes("$");
     char answer[6];
     ASSERT_TRUE(link.ExchangeCommand(answer, 6, acceptComplete()));
-    EXPECT_EQ(device.received().back(), "GSM_SET_SMS,1," + record + std::string(16, '\0') + "$");
+    EXPECT_EQ(testing_support::lastOf(device.received()),
+        "GSM_SET_SMS,1," + record + std::string(16, '\0') + "$");
     EXPECT_EQ(std::string(answer, 6), "SET_OK");
 }
 

@@ -61,6 +61,7 @@ TEST(DeviceList, TextsAreCutToTheirFields)
     record.ussd = "*100#*100#*";
     SERIALList list;
     PutDeviceRecord(list, record);
+    ASSERT_EQ(list.count(), 1u);
     const VeskField& kept = list[0];
     EXPECT_EQ(kept.password, "12345678");
     EXPECT_EQ(kept.pin, "1234");

@@ -1,4 +1,5 @@
 #include "configurator/core/device_link.h"
+#include "tests/support/common/list_ends.h"
 #include "tests/support/configurator/attached_norvex_device.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +208,7 @@ TEST_F(ScriptedNorvexDeviceTest, RecordsTheCommandsItReceivedByteForByte)
         = { "FL_READ_VERSION$", "FL_GET_RATE$", "FL_GET_RATE$" };
     EXPECT_EQ(device.received(), expected);
     link.SendCommand();
-    EXPECT_EQ(device.received().back(), std::string("GSM_SET_SMS,1,\0$\0", 17));
+    EXPECT_EQ(testing_support::lastOf(device.received()), std::string("GSM_SET_SMS,1,\0$\0", 17));
     device.clearReceived();
     EXPECT_TRUE(device.received().empty());
 }

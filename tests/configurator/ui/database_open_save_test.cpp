@@ -159,6 +159,7 @@ TEST_F(DatabaseTest, CancelledDialogTakesItsLastNameAgain)
     EXPECT_EQ(dialogs.shown[2].offered, path("two.nvx"));
     form->DbFileName->clear();
     form->SaveClick();
+    ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().mode, QFileDialog::AcceptSave);
     EXPECT_EQ(dialogs.shown.back().offered, "");
 }
@@ -236,6 +237,7 @@ TEST_F(StartUpTest, DamagedFileChosenAtStartUpIsNotTakenAsTheCurrentFile)
     EXPECT_EQ(form->CommandInfo->text(), "Ошибка чтения заголовка");
     EXPECT_EQ(form->DbFileName->text(), "");
     form->SaveClick(); // asks for a file; the dialog is cancelled and takes its name again
+    ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().mode, QFileDialog::AcceptSave);
 }
 
@@ -307,6 +309,7 @@ TEST_F(DatabaseTest, UnreadableFileIsNeverReplacedByTheNextSave)
     putRecord(1);
     // The next save asks for a file; a cancel writes nothing.
     form->SaveClick();
+    ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().mode, QFileDialog::AcceptSave);
     EXPECT_EQ(form->CommandInfo->text(), "Файл srv не сохранён");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("loop.nvx")));

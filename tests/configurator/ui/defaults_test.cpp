@@ -1,4 +1,8 @@
+#include "configurator/ui/settings_controls.h"
 #include "tests/configurator/ui/form_fixture.h"
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -151,6 +155,174 @@ TEST_F(FormTest, AnalogDefaultResetsTheAnalogInputsOnly)
     EXPECT_TRUE(form.CheckBox3->isChecked());
     EXPECT_TRUE(form.GPRS4->isChecked());
     expectUntouchedByDefaults(form);
+}
+
+} // namespace
+
+// Every control of the window, by name, with what it shows: after a default button each one holds
+// either its value from the button's table or what it held before.
+namespace {
+
+using Snapshot = std::map<std::string, QString>;
+
+std::vector<std::pair<std::string, QWidget*>> everyControl(tarnel::TGpsConfForm& f)
+{
+    std::vector<std::pair<std::string, QWidget*>> controls;
+    for (const auto& [name, control] : tarnel::SettingsControlsOf(f))
+        controls.emplace_back(name, control);
+    // Not kept in the settings file: they follow the other two buttons of their input.
+    controls.emplace_back("RadioButton1", f.RadioButton1);
+    controls.emplace_back("RadioButton2", f.RadioButton2);
+    controls.emplace_back("RadioButton3", f.RadioButton3);
+    controls.emplace_back("RadioButton4", f.RadioButton4);
+    return controls;
+}
+
+QString valueOf(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QComboBox*>(control))
+        return QString("%1 %2").arg(box->currentIndex()).arg(box->currentText());
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    return qobject_cast<const QAbstractButton*>(control)->isChecked() ? "checked" : "unchecked";
+}
+
+Snapshot snapshotOf(tarnel::TGpsConfForm& f)
+{
+    Snapshot values;
+    for (const auto& [name, control] : everyControl(f))
+        values[name] = valueOf(control);
+    return values;
+}
+
+// Every text, item and check box away from what any default button puts there. With `sending`
+// the inputs send by Wi-Fi in mode A, otherwise they are in modes B and C.
+void moveEveryControlAway(tarnel::TGpsConfForm& f, bool sending)
+{
+    for (const auto& [name, control] : everyControl(f)) {
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+        else if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText("away");
+        else if (auto* check = qobject_cast<QCheckBox*>(control))
+            check->setChecked(true);
+    }
+    for (QRadioButton* other : { f.RadioButton6, f.WEP, f.RadioButton7 })
+        other->setChecked(true);
+    if (!sending) {
+        for (QRadioButton* mode : { f.CheckBox1, f.TempBox2, f.CheckBox3, f.TempBox4 })
+            mode->setChecked(true);
+    }
+}
+
+Snapshot pointDefaults()
+{
+    Snapshot values;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string point = "Point" + std::to_string(n);
+        for (const char* empty : { "Latd", "Latm", "Latmm", "Lond", "Lonm", "Lonmm", "Tel" })
+            values[point + empty] = "";
+        values[point + "NS"] = "0 N";
+        values[point + "EW"] = "0 E";
+        values[point + "Rad"] = "50";
+        for (const char* flag :
+            { "InOut", "OutOut", "InOut2", "OutOut2", "InGPRS", "OutGPRS", "InSMS", "OutSMS" })
+            values[point + flag] = "unchecked";
+    }
+    return values;
+}
+
+Snapshot digitalDefaults()
+{
+    Snapshot values;
+    for (int n = 1; n <= 4; ++n) {
+        const std::string input = std::to_string(n);
+        values["InputBox" + input] = "0 Замкнут (0)";
+        values["GPRS" + input] = "unchecked";
+        values["RadioButton" + input] = "checked";
+        values["CheckBox" + input] = "unchecked";
+        values["TempBox" + input] = "unchecked";
+    }
+    values["CounterTime"] = "3600";
+    values["CounterTime34"] = "0";
+    return values;
+}
+
+Snapshot analogInputDefaults()
+{
+    return { { "AnalogWrite1", "unchecked" }, { "AnalogWrite2", "unchecked" }, { "Ain1", "1023" },
+        { "Ain2", "1023" }, { "Usr1", "16" }, { "Usr2", "16" } };
+}
+
+Snapshot resetValues()
+{
+    Snapshot values = pointDefaults();
+    values.merge(digitalDefaults());
+    values.merge(analogInputDefaults());
+    values.insert_or_assign("CounterTime34", "3600");
+    const Snapshot rest = { { "Edit6", "" }, { "ip", "192.168.0.10" }, { "port", "2225" },
+        { "Edit2", "120" }, { "Edit1", "5" }, { "StaticBox", "unchecked" },
+        { "WideWrite", "unchecked" }, { "AnalogTime", "3600" }, { "UnReadBox", "unchecked" } };
+    for (const auto& [name, value] : rest)
+        values.insert_or_assign(name, value);
+    return values;
+}
+
+Snapshot analogDefaultValues()
+{
+    Snapshot values = analogInputDefaults();
+    values["AnalogMethod"] = "1 Не реже, чем период опроса";
+    values["AnalogTime"] = "3600";
+    return values;
+}
+
+TEST_F(FormTest, SnapshotCoversEveryValueControlOfTheWindow)
+{
+    std::set<const QWidget*> named;
+    for (const auto& [name, control] : everyControl(form))
+        named.insert(control);
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        // The file dialogs are windows of their own.
+        if (widget->window() != &form)
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        const bool holdsValue = qobject_cast<QComboBox*>(widget)
+            || (qobject_cast<QLineEdit*>(widget)
+                && !qobject_cast<QComboBox*>(widget->parentWidget()))
+            || (button && button->isCheckable() && !qobject_cast<QPushButton*>(widget));
+        if (holdsValue) {
+            EXPECT_TRUE(named.contains(widget)) << widget->metaObject()->className();
+        }
+    }
+}
+
+TEST_F(FormTest, EveryControlAfterEachDefaultButton)
+{
+    struct Case {
+        const char* button;
+        QPushButton* press;
+        Snapshot values;
+    };
+    const Case cases[] = {
+        { "reset", form.ButtonReset, resetValues() },
+        { "digital", form.DigitDefault, digitalDefaults() },
+        { "analog", form.AnalogDefault, analogDefaultValues() },
+    };
+    for (const Case& c : cases) {
+        for (const bool sending : { false, true }) {
+            SCOPED_TRACE(std::string(c.button) + (sending ? " from sending" : " from modes B, C"));
+            moveEveryControlAway(form, sending);
+            Snapshot expected = snapshotOf(form);
+            for (const auto& [name, value] : c.values) {
+                ASSERT_TRUE(expected.contains(name)) << name;
+                expected[name] = value;
+            }
+            c.press->click();
+            const Snapshot actual = snapshotOf(form);
+            for (const auto& [name, value] : expected)
+                EXPECT_EQ(actual.at(name), value) << name;
+        }
+    }
 }
 
 } // namespace

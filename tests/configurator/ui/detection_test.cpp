@@ -1,4 +1,5 @@
 #include "tests/configurator/ui/device_form_fixture.h"
+#include "tests/support/common/list_ends.h"
 #include "tests/support/common/screenshot.h"
 
 #include "configurator/ui/button_page_control.h"
@@ -103,7 +104,7 @@ TEST_F(DetectionTest, SerialNumberReadAsAtolAndShownWithFiveDigits)
         form.DeviceChange();
         EXPECT_EQ(form.SerNum->text(), c.shown);
         EXPECT_EQ(form.currentDeviceNumber(), c.number);
-        EXPECT_EQ(behind.received().front(), "FL_READ_VERSION$");
+        EXPECT_EQ(testing_support::firstOf(behind.received()), "FL_READ_VERSION$");
         EXPECT_EQ(form.CommandInfo->text(), Success);
         adapters.unplug(c.serialNumber);
         form.DeviceChange();
@@ -227,8 +228,8 @@ TEST_F(DetectionTest, EachAcceptedAdapterIsTheOneRead)
     second.settings.rate = 22;
     form.DeviceChange();
     EXPECT_TRUE(foreign.received().empty());
-    EXPECT_EQ(first.received().front(), "FL_READ_VERSION$");
-    EXPECT_EQ(second.received().front(), "FL_READ_VERSION$");
+    EXPECT_EQ(testing_support::firstOf(first.received()), "FL_READ_VERSION$");
+    EXPECT_EQ(testing_support::firstOf(second.received()), "FL_READ_VERSION$");
     EXPECT_EQ(form.SerNum->text(), "00002");
     EXPECT_EQ(form.currentDeviceNumber(), 2);
     EXPECT_EQ(form.Edit1->text(), "22");

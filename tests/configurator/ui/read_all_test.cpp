@@ -1,4 +1,5 @@
 #include "tests/configurator/ui/device_form_fixture.h"
+#include "tests/support/common/list_ends.h"
 #include "tests/support/common/screenshot.h"
 
 #include <QCheckBox>
@@ -376,11 +377,11 @@ TEST_F(ReadAllTest, FailingStepsEndTheRunOnlyWhenFatal)
             EXPECT_EQ(form.CommandInfo->text(), c.failure);
             EXPECT_EQ(form.statusColor(), StatusColor::Red);
             // Nothing after the failed step.
-            EXPECT_EQ(device->received().back(), c.command);
+            EXPECT_EQ(testing_support::lastOf(device->received()), c.command);
         } else {
             EXPECT_EQ(form.CommandInfo->text(), Success);
             EXPECT_EQ(form.statusColor(), StatusColor::Black);
-            EXPECT_EQ(device->received().back(), all.back());
+            EXPECT_EQ(testing_support::lastOf(device->received()), testing_support::lastOf(all));
         }
     }
 }

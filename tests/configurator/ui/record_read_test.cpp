@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
+
+#include <tuple>
 
 // The records of the inputs and control points as a read brings them into the window.
 namespace {
@@ -167,6 +170,74 @@ TEST_F(RecordReadTest, AFailedPointReadKeepsThePointButItsFractionsArePadded)
     ASSERT_TRUE(form.Button1Click());
     EXPECT_EQ(form.Point2Latd->text(), "12");
     EXPECT_EQ(form.Point2Latmm->text(), "00005");
+}
+
+// One flag bit clear per case: exactly its check box is checked, the seven others are not.
+TEST_F(RecordReadTest, EachControlPointFlagBitChecksItsOwnBoxOnly)
+{
+    const std::pair<int, QCheckBox*> bits[] = {
+        { 0, form.Point2InOut },
+        { 1, form.Point2InGPRS },
+        { 2, form.Point2InSMS },
+        { 3, form.Point2OutOut },
+        { 4, form.Point2OutGPRS },
+        { 5, form.Point2OutSMS },
+        { 6, form.Point2InOut2 },
+        { 7, form.Point2OutOut2 },
+    };
+    for (const auto& [bit, box] : bits) {
+        SCOPED_TRACE(bit);
+        for (const auto& [other, otherBox] : bits)
+            otherBox->setChecked(other != bit);
+        const auto flags = static_cast<std::uint8_t>(~(1u << bit));
+        device->settings.controlPoints[1] = pointRecord(flags, 1, 1, 10, "");
+        ASSERT_TRUE(form.Button1Click());
+        for (const auto& [other, otherBox] : bits)
+            EXPECT_EQ(otherBox->isChecked(), other == bit) << "bit " << other;
+    }
+}
+
+TEST_F(RecordReadTest, AnalogMethodBitOfInputOneChoosesEitherItem)
+{
+    auto& inputs = device->settings.inputs;
+    // Input 2's bit 4 says the opposite and is not applied.
+    for (const auto& [flags, otherFlags, item] :
+        { std::tuple { 0x6F, 0x7F, 0 }, std::tuple { 0x7F, 0x6F, 1 } }) {
+        SCOPED_TRACE(item);
+        form.AnalogMethod->setCurrentIndex(1 - item);
+        inputs[0] = inputRecord(static_cast<std::uint8_t>(flags), 0);
+        inputs[1] = inputRecord(static_cast<std::uint8_t>(otherFlags), 0);
+        ASSERT_TRUE(form.Button1Click());
+        EXPECT_EQ(form.AnalogMethod->currentIndex(), item);
+    }
+}
+
+// The hemisphere read selects its item, so that the arrow keys move on from it.
+TEST_F(RecordReadTest, HemispheresReadSelectTheirItems)
+{
+    struct Case {
+        std::uint32_t latitude, longitude;
+        int ns, ew;
+    };
+    const Case cases[] = {
+        { 0, South, 0, 1 },
+        { South, 0, 1, 0 },
+        { 0, 0, 0, 0 },
+        { South, South, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ns << c.ew);
+        device->settings.controlPoints[0]
+            = pointRecord(0xFF, c.latitude | 1, c.longitude | 1, 10, "");
+        ASSERT_TRUE(form.Button1Click());
+        EXPECT_EQ(form.Point1NS->currentIndex(), c.ns);
+        EXPECT_EQ(form.Point1NS->currentText(), c.ns ? "S" : "N");
+        EXPECT_EQ(form.Point1EW->currentIndex(), c.ew);
+        EXPECT_EQ(form.Point1EW->currentText(), c.ew ? "W" : "E");
+    }
+    // From the item read, the arrow key moves to the other one.
+    QTest::keyClick(form.Point1NS, Qt::Key_Up);
+    EXPECT_EQ(form.Point1NS->currentText(), "N");
 }
 
 } // namespace

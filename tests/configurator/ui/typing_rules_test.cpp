@@ -1,10 +1,15 @@
 #include "configurator/ui/typing_filter.h"
+#include "platform/cp1251.h"
 #include "tests/configurator/ui/form_fixture.h"
 
+#include <QInputMethodEvent>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
+using tarnel::KeyRule;
 using tarnel_testing::FormTest;
 
 QLineEdit* editOf(QWidget* field)
@@ -23,6 +28,203 @@ void type(QWidget* field, const QString& characters)
             QTest::keyClick(field, c.toLatin1());
         else
             QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Hands the text over as an input method commits it.
+void commit(QWidget* field, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(field, &event);
+}
+
+constexpr int NoLimit = 0;
+
+// Each field of the window once, with its key rule (none for the drop-downs' text parts) and its
+// typing limit. Typing, input-method text and the clipboard shortcuts must all follow this table.
+struct FieldRule {
+    const char* name;
+    QWidget* field;
+    std::optional<KeyRule> rule;
+    int limit;
+};
+
+std::vector<FieldRule> fieldRules(const tarnel::TGpsConfForm& f)
+{
+    const auto Edit = KeyRule::EditKeyPress;
+    const auto Point = KeyRule::ControlPointKeyPress;
+    const auto Tel = KeyRule::Point1TelKeyPress;
+    const auto Ip = KeyRule::ipKeyPress;
+    const auto Pass = KeyRule::PassEdit;
+    return {
+        { "port", f.port, Edit, NoLimit },
+        { "Edit1", f.Edit1, Edit, 3 },
+        { "Edit2", f.Edit2, Edit, 5 },
+        { "CounterTime", f.CounterTime, Edit, NoLimit },
+        { "CounterTime34", f.CounterTime34, Edit, NoLimit },
+        { "AnalogTime", f.AnalogTime, Edit, NoLimit },
+        { "Ain1", f.Ain1, Edit, 4 },
+        { "Ain2", f.Ain2, Edit, 4 },
+        { "Usr1", f.Usr1, Edit, 2 },
+        { "Usr2", f.Usr2, Edit, 2 },
+        { "ip", f.ip, Ip, NoLimit },
+        { "DevIP", f.DevIP, Ip, NoLimit },
+        { "Netmask", f.Netmask, Ip, NoLimit },
+        { "DefGW", f.DefGW, Ip, NoLimit },
+        { "Edit6", f.Edit6, Pass, 8 },
+        { "WiFiName", f.WiFiName, Pass, 35 },
+        // At 64 bits, as the window starts.
+        { "WiFiKey", f.WiFiKey, KeyRule::WiFiKeyKeyPress, 5 },
+        { "Point1Latd", f.Point1Latd, Point, 2 },
+        { "Point1Latm", f.Point1Latm, Point, 2 },
+        { "Point1Latmm", f.Point1Latmm, Point, 5 },
+        { "Point1Lond", f.Point1Lond, Point, 3 },
+        { "Point1Lonm", f.Point1Lonm, Point, 2 },
+        { "Point1Lonmm", f.Point1Lonmm, Point, 5 },
+        { "Point1Rad", f.Point1Rad, Point, NoLimit },
+        { "Point2Latd", f.Point2Latd, Point, 2 },
+        { "Point2Latm", f.Point2Latm, Point, 2 },
+        { "Point2Latmm", f.Point2Latmm, Point, 5 },
+        { "Point2Lond", f.Point2Lond, Point, 3 },
+        { "Point2Lonm", f.Point2Lonm, Point, 2 },
+        { "Point2Lonmm", f.Point2Lonmm, Point, 5 },
+        { "Point2Rad", f.Point2Rad, Point, NoLimit },
+        { "Point3Latd", f.Point3Latd, Point, 2 },
+        { "Point3Latm", f.Point3Latm, Point, 2 },
+        { "Point3Latmm", f.Point3Latmm, Point, 5 },
+        { "Point3Lond", f.Point3Lond, Point, 3 },
+        { "Point3Lonm", f.Point3Lonm, Point, 2 },
+        { "Point3Lonmm", f.Point3Lonmm, Point, 5 },
+        { "Point3Rad", f.Point3Rad, Point, NoLimit },
+        { "Point1Tel", f.Point1Tel, Tel, NoLimit },
+        { "Point2Tel", f.Point2Tel, Tel, NoLimit },
+        { "Point3Tel", f.Point3Tel, Tel, NoLimit },
+        { "Point1NS", f.Point1NS, std::nullopt, 1 },
+        { "Point2NS", f.Point2NS, std::nullopt, 1 },
+        { "Point3NS", f.Point3NS, std::nullopt, 1 },
+        { "Point1EW", f.Point1EW, std::nullopt, 1 },
+        { "Point2EW", f.Point2EW, std::nullopt, 1 },
+        { "Point3EW", f.Point3EW, std::nullopt, 1 },
+    };
+}
+
+bool passes(const FieldRule& row, char character)
+{
+    return !row.rule || tarnel::keyRuleAccepts(*row.rule, character);
+}
+
+class FieldRuleTest : public FormTest {
+protected:
+    FieldRuleTest()
+    {
+        // The key and address fields take no keys while disabled.
+        form.WEP->setChecked(true);
+        form.RadioButton6->setChecked(true);
+    }
+};
+
+// A character of every kind that one rule takes and another refuses.
+const QString Probes = " 5a.+-;:~жЁ";
+
+TEST_F(FieldRuleTest, EveryFieldTakesTypedAndInputMethodCharactersByItsRule)
+{
+    for (const FieldRule& row : fieldRules(form)) {
+        QLineEdit* edit = editOf(row.field);
+        for (const QChar probe : Probes) {
+            SCOPED_TRACE(std::string(row.name) + " " + QString(probe).toStdString());
+            const bool taken = passes(row, platform::toCp1251(QString(probe)).front());
+            const QString expected = taken ? QString(probe) : QString();
+            edit->setText("");
+            type(row.field, probe);
+            EXPECT_EQ(edit->text(), expected) << "typed";
+            edit->setText("");
+            commit(row.field, probe);
+            EXPECT_EQ(edit->text(), expected) << "input method";
+        }
+    }
+}
+
+TEST_F(FieldRuleTest, InputMethodTextIsFilteredCharacterByCharacter)
+{
+    struct Case {
+        QWidget* field;
+        QString committed;
+        QString result;
+    };
+    const Case cases[] = {
+        { form.Edit6, "пароль; ", ";" },
+        { form.port, "abc-.", "" },
+        { form.port, "2a2-2.5", "2225" },
+        { form.ip, "10,0 .0:1", "100.01" },
+        { form.WiFiKey, "ab;cd", "abcd" },
+        // Control characters are no editing keys in committed text.
+        { form.WiFiKey, QString("a") + QChar(0x08) + "b" + QChar(0x16) + "c", "abc" },
+        { form.Point1Tel, "+7 912", "+7912" },
+        // The limit counts the characters that pass.
+        { form.Edit1, "1x2y3z4", "123" },
+        { form.Point2NS, "SN", "S" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.committed.toStdString());
+        editOf(c.field)->setText("");
+        commit(c.field, c.committed);
+        EXPECT_EQ(editOf(c.field)->text(), c.result);
+    }
+}
+
+TEST_F(FieldRuleTest, EveryFieldStopsAtItsLimitByKeysAndByInputMethod)
+{
+    constexpr int Unlimited = 40;
+    for (const FieldRule& row : fieldRules(form)) {
+        SCOPED_TRACE(row.name);
+        QLineEdit* edit = editOf(row.field);
+        const int length = row.limit == NoLimit ? Unlimited : row.limit + 1;
+        const QString expected(row.limit == NoLimit ? Unlimited : row.limit, '1');
+        edit->setText("");
+        type(row.field, QString(length, '1'));
+        EXPECT_EQ(edit->text(), expected) << "typed";
+        edit->setText("");
+        commit(row.field, QString(length, '1'));
+        EXPECT_EQ(edit->text(), expected) << "input method";
+        if (row.limit != NoLimit) {
+            // A longer text from code stays, and nothing more goes in.
+            const QString fromCode(row.limit + 2, '2');
+            edit->setText(fromCode);
+            commit(row.field, "1");
+            type(row.field, "1");
+            EXPECT_EQ(edit->text(), fromCode);
+        }
+    }
+}
+
+// Ctrl+C, Ctrl+V and Ctrl+Z act only where the field's rule lets their control character through.
+TEST_F(FieldRuleTest, ClipboardAndUndoShortcutsFollowEachFieldsRule)
+{
+    constexpr char CtrlC = 0x03, CtrlV = 0x16, CtrlZ = 0x1A;
+    QClipboard* clipboard = QApplication::clipboard();
+    for (const FieldRule& row : fieldRules(form)) {
+        SCOPED_TRACE(row.name);
+        QLineEdit* edit = editOf(row.field);
+        const bool password = edit->echoMode() != QLineEdit::Normal;
+
+        clipboard->setText("7");
+        edit->setText("");
+        QTest::keyClick(row.field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), passes(row, CtrlV) ? "7" : "") << "Ctrl+V";
+
+        clipboard->setText("before");
+        edit->setText("8");
+        edit->selectAll();
+        QTest::keyClick(row.field, Qt::Key_C, Qt::ControlModifier);
+        // A password field never gives its text away.
+        EXPECT_EQ(clipboard->text(), passes(row, CtrlC) && !password ? "8" : "before") << "Ctrl+C";
+
+        edit->setText("");
+        type(row.field, "9");
+        ASSERT_EQ(edit->text(), "9");
+        QTest::keyClick(row.field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), passes(row, CtrlZ) ? "" : "9") << "Ctrl+Z";
     }
 }
 

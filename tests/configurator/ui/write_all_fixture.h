@@ -101,6 +101,11 @@ protected:
     }
 
     bool linkOpen() const { return adapters.isOpen(Serial); }
+    // The last command the device received; empty when it received none.
+    std::string lastSent() const
+    {
+        return device.received().empty() ? std::string() : device.received().back();
+    }
     bool linkWasOpened() const
     {
         const auto& calls = adapters.calls();

@@ -1,6 +1,7 @@
 #include "configurator/core/device_database_reader.h"
 #include "platform/file_access.h"
 #include "tests/configurator/ui/write_all_fixture.h"
+#include "tests/support/common/list_ends.h"
 #include "tests/support/common/screenshot.h"
 
 #include <QSignalSpy>
@@ -93,6 +94,7 @@ TEST_F(WriteAllTest, StaticAddressKeyAndChoicesReachTheirCommands)
     form.StaticBox->setChecked(true);
     write();
     const Commands& sent = device.received();
+    ASSERT_GE(sent.size(), 10u);
     const Commands echoes(sent.begin(), sent.begin() + 10);
     EXPECT_EQ(echoes,
         (Commands { "DHCP=0;$", "AUTH=1;$", "WFPOINT=NorvexNet;$", "WKEY=2:abcdefghijklm;$",
@@ -100,7 +102,7 @@ TEST_F(WriteAllTest, StaticAddressKeyAndChoicesReachTheirCommands)
             "DEVMAC=00 50 25 fe a0 72;$", "SERPORT=5000;$", "SERIP=192.168.0.10;$" }));
     EXPECT_NE(std::find(sent.begin(), sent.end(), "FL_CHANGE_WIDE,0$"), sent.end());
     EXPECT_NE(std::find(sent.begin(), sent.end(), "FL_SET_MODE,0$"), sent.end());
-    EXPECT_EQ(sent.back(), "FL_CHANGE_NDIST,0$");
+    EXPECT_EQ(testing_support::lastOf(sent), "FL_CHANGE_NDIST,0$");
     EXPECT_EQ(form.CommandInfo->text().toStdString(), Done);
 }
 
@@ -208,7 +210,7 @@ TEST_F(WriteAllTest, EchoThatDiffersEndsTheWriteWithTheEchoShown)
         write();
         EXPECT_EQ(form.CommandInfo->text().toStdString(), c.shown);
         EXPECT_EQ(form.statusColor(), StatusColor::Red);
-        EXPECT_TRUE(device.received().back().starts_with(c.command)) << "nothing sent after it";
+        EXPECT_TRUE(lastSent().starts_with(c.command)) << "nothing sent after it";
         EXPECT_FALSE(linkOpen());
     }
     EXPECT_EQ(form.deviceRecords()->count(), 0u);
@@ -223,7 +225,7 @@ TEST_F(WriteAllTest, EchoThatNeverComesEndsTheWriteAfterTenAttempts)
     EXPECT_EQ(std::count(
                   device.received().begin(), device.received().end(), "DEVMAC=00 50 25 fe a0 72;$"),
         10);
-    EXPECT_TRUE(device.received().back().starts_with("DEVMAC="));
+    EXPECT_TRUE(lastSent().starts_with("DEVMAC="));
     EXPECT_FALSE(linkOpen());
 }
 
@@ -278,7 +280,7 @@ TEST_F(WriteAllTest, FailingSteps)
                       [&](const std::string& s) { return s.starts_with(c.command); }),
             10)
             << c.command;
-        EXPECT_EQ(sent.back().starts_with(c.command), c.fatal) << c.command;
+        EXPECT_EQ(lastSent().starts_with(c.command), c.fatal) << c.command;
         EXPECT_EQ(form.CommandInfo->text().toStdString(), c.fatal ? c.text : Done) << c.command;
         EXPECT_FALSE(linkOpen());
         // Nothing reaches the database before the device has its password.
@@ -364,9 +366,9 @@ TEST_F(WriteAllTest, FailedSaveEndsTheWriteWithItsErrorInRed)
         write();
         EXPECT_EQ(form.CommandInfo->text().toStdString(), c.text);
         EXPECT_EQ(form.statusColor(), c.beeps.empty() ? StatusColor::Black : StatusColor::Red);
-        testing_support::saveScreenshot(&form, QString("tarnel-write-end-%1").arg(shot++));
+        testing_support::saveScreenshot(&form, dir.path(), QString("write-end-%1").arg(shot++));
         EXPECT_EQ(sound.beeps, c.beeps);
-        EXPECT_EQ(device.received().back(), "FL_CHANGE_NDIST,1$");
+        EXPECT_EQ(testing_support::lastOf(device.received()), "FL_CHANGE_NDIST,1$");
         EXPECT_FALSE(linkOpen());
         for (const std::string& file : { database, companion }) {
             if (std::filesystem::exists(file)) {
@@ -406,9 +408,9 @@ TEST_F(WriteAllTest, ConversionErrorEndsTheWriteWithTheLinkClosedFirst)
         EXPECT_EQ(linkWasOpened(), c.linkOpened) << c.error;
         EXPECT_FALSE(linkOpen()) << c.error;
         if (c.linkOpened) {
-            EXPECT_EQ(adapters.calls().back(), d2xx::Operation::Close) << c.error;
+            EXPECT_EQ(testing_support::lastOf(adapters.calls()), d2xx::Operation::Close) << c.error;
         }
-        EXPECT_EQ(device.received().empty() ? std::string() : device.received().back(), c.lastSent);
+        EXPECT_EQ(lastSent(), c.lastSent);
         EXPECT_EQ(form.deviceRecords()->count(), 0u);
     }
     // The point's fix-ups stay although its build failed.
@@ -502,6 +504,84 @@ TEST_F(WriteAllTest, ButtonShowsAConversionErrorAsTheEventLoopDoes)
     form.Button5->click();
     EXPECT_EQ(reporter.shown, QStringList { "'' is not a valid integer value" });
     EXPECT_FALSE(linkOpen());
+}
+
+// The gates on both sides of each version step; "-" is a command that must not be sent.
+TEST_F(WriteAllTest, VersionGatesOnBothSidesOfEachStep)
+{
+    struct Case {
+        int version;
+        bool ntemp, ncount, periods, maxPacket, records;
+        const char* counter;
+    };
+    const Case cases[] = {
+        { 29, false, false, false, true, false, nullptr },
+        { 30, false, false, true, true, false, "FL_SET_COUNT_R,3600$" },
+        { 32, false, false, true, true, false, "FL_SET_COUNT_R,3600$" },
+        { 33, false, true, true, true, false, "FL_SET_COUNT_R,3600$" },
+        { 35, false, true, true, true, false, "FL_SET_COUNT_R,3600$" },
+        { 36, true, true, true, true, false, "FL_SET_COUNT_R,3600$" },
+        { 39, true, true, true, true, false, "FL_SET_COUNT_R,3600$" },
+        { 40, false, false, true, false, true, "FL_SET_COUNT_R,69136$" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        readDevice(c.version);
+        write();
+        ASSERT_EQ(form.CommandInfo->text().toStdString(), Done);
+        const Commands& sent = device.received();
+        auto sentOnce = [&](const std::string& start) {
+            return std::count_if(sent.begin(), sent.end(), [&](const std::string& command) {
+                return command.starts_with(start);
+            }) == 1;
+        };
+        auto sentNone = [&](const std::string& start) {
+            return std::none_of(sent.begin(), sent.end(),
+                [&](const std::string& command) { return command.starts_with(start); });
+        };
+        auto expectSent = [&](const std::string& start, bool expected) {
+            EXPECT_TRUE(expected ? sentOnce(start) : sentNone(start)) << start;
+        };
+        expectSent("FL_CHANGE_NTEMP,", c.ntemp);
+        expectSent("FL_CHANGE_NCOUNT,", c.ncount);
+        expectSent("FL_SET_ADD_R,", c.periods);
+        expectSent("FL_SET_COUNT_R,", c.periods);
+        expectSent("GSM_SET_MAXPACKET,", c.maxPacket);
+        for (const char* record : { "GSM_SET_SMS,3,", "GSM_SET_SMS,4,", "FL_CHANGE_WIDE,",
+                 "FL_SET_MODE,", "GSM_SET_CPOINT1," })
+            expectSent(record, c.records);
+        if (c.counter) {
+            EXPECT_TRUE(sentOnce(c.counter)) << c.counter;
+        }
+        // From version 40 the device number goes a second time, after inputs 3 and 4.
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "GSM_SET_SERNUM,00001$"), c.records ? 2 : 1);
+    }
+}
+
+// The echo of the key step, as the status line shows it while the next step is sent.
+TEST_F(WriteAllTest, KeyEchoIsShownMaskedOnSuccess)
+{
+    struct Case {
+        QRadioButton* size;
+        QString key;
+        QString shown;
+    };
+    const Case cases[] = {
+        { form.bit64, "abcde", "WKEY=1:*****;" },
+        { form.RadioButton7, "abcdefghijklm", "WKEY=2:*************;" },
+    };
+    for (const Case& c : cases) {
+        readDevice(40);
+        form.WEP->setChecked(true);
+        c.size->setChecked(true);
+        form.WiFiKey->setText(c.key);
+        QString shownAtNextStep;
+        device.on("DEVMAC=").times(1).whenReceived(
+            [&] { shownAtNextStep = form.CommandInfo->text(); });
+        write();
+        EXPECT_EQ(shownAtNextStep, c.shown);
+        EXPECT_EQ(form.CommandInfo->text().toStdString(), Done);
+    }
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace testing_support {
 namespace {
     constexpr std::size_t HeaderSize = 26;
     constexpr int PollSliceMs = 20;
-    constexpr int ReceiveBufferSize = 4 << 20;
+    constexpr std::size_t PartOfRecord = 1 << 20;
 
     bool receiveExactly(int fd, std::uint8_t* into, std::size_t size)
     {
@@ -52,7 +52,7 @@ namespace {
     }
 }
 
-TestUploadServer::TestUploadServer(bool keepPayloads)
+TestUploadServer::TestUploadServer(bool keepPayloads, int receiveBuffer)
     : keepPayloads_(keepPayloads)
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -60,8 +60,7 @@ TestUploadServer::TestUploadServer(bool keepPayloads)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    // Set before listen, so every connection starts with a window for a whole 1 MiB record.
-    const int receiveBuffer = ReceiveBufferSize;
+    // Set before listen, so every connection starts with this window.
     ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0
         || ::listen(listener_, SOMAXCONN) != 0
@@ -142,6 +141,8 @@ void TestUploadServer::serveConnection(int fd)
     if (!answerRecord(fd, identification, "DEVICE_ACCEPT"))
         return;
 
+    if (failWhileReceiving(fd, data))
+        return;
     if (!receiveExactly(fd, header.data(), HeaderSize))
         return;
     std::uint32_t length = 0;
@@ -162,6 +163,35 @@ void TestUploadServer::serveConnection(int fd)
         uploads_.back().data = std::move(record);
     }
     answerRecord(fd, data, "DATA_ACCEPT");
+}
+
+bool TestUploadServer::failWhileReceiving(int fd, Answer data)
+{
+    switch (data) {
+    case Answer::CloseMidRecord:
+    case Answer::ResetMidRecord: {
+        std::vector<std::uint8_t> part(PartOfRecord);
+        [[maybe_unused]] const ssize_t taken = ::recv(fd, part.data(), part.size(), 0);
+        if (data == Answer::ResetMidRecord) {
+            const linger reset { 1, 0 };
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+        return true; // the caller closes
+    }
+    case Answer::NeverRead: {
+        std::chrono::milliseconds delay;
+        {
+            std::lock_guard lock(mutex_);
+            delay = delay_;
+        }
+        const auto until = std::chrono::steady_clock::now() + delay;
+        while (!stopping_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(PollSliceMs));
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool TestUploadServer::answerRecord(int fd, Answer answer, const char* word)
@@ -204,6 +234,9 @@ bool TestUploadServer::answerRecord(int fd, Answer answer, const char* word)
         return sendAll(fd, { bytes.begin() + 2, bytes.end() });
     }
     case Answer::Close:
+    case Answer::CloseMidRecord:
+    case Answer::ResetMidRecord:
+    case Answer::NeverRead:
         return false;
     }
     return false;

@@ -25,6 +25,10 @@ public:
         Slow, // the right word after `delay`
         SplitLength, // 2 bytes, `delay`, then the rest of an accepting reply
         Close, // closes without a word
+        // Data record only, while it arrives:
+        CloseMidRecord, // takes part of the record, then closes
+        ResetMidRecord, // takes part of the record, then resets the connection
+        NeverRead, // reads nothing of it for `delay` (or until the server ends), then closes
     };
 
     struct Upload {
@@ -33,7 +37,8 @@ public:
     };
 
     // keepPayloads false keeps only the first 26 bytes of each data record (for large runs).
-    explicit TestUploadServer(bool keepPayloads = true);
+    // receiveBuffer: the connections' receive buffer, small for a server that stops reading.
+    explicit TestUploadServer(bool keepPayloads = true, int receiveBuffer = 4 << 20);
     ~TestUploadServer();
     TestUploadServer(const TestUploadServer&) = delete;
     TestUploadServer& operator=(const TestUploadServer&) = delete;
@@ -51,6 +56,8 @@ private:
     void serve();
     void serveConnection(int fd);
     bool answerRecord(int fd, Answer answer, const char* word);
+    // The send-side failures of the data record; true when `data` is one of them.
+    bool failWhileReceiving(int fd, Answer data);
 
     const bool keepPayloads_;
     int listener_ = -1;

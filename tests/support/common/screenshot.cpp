@@ -13,4 +13,13 @@ QString saveScreenshot(QWidget* widget, const QString& name)
     return path;
 }
 
+QString saveScreenshot(QWidget* widget, const std::filesystem::path& folder, const QString& name)
+{
+    const QString kept = qEnvironmentVariable("SCREENSHOT_FOLDER");
+    const QDir into(kept.isEmpty() ? QString::fromStdString(folder.string()) : kept);
+    const QString path = into.filePath(name + ".png");
+    widget->grab().save(path);
+    return path;
+}
+
 } // namespace testing_support

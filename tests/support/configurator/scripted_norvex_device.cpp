@@ -106,6 +106,12 @@ ScriptedNorvexDevice::Rule& ScriptedNorvexDevice::Rule::inPieces(int pieces, std
     return *this;
 }
 
+ScriptedNorvexDevice::Rule& ScriptedNorvexDevice::Rule::whenReceived(std::function<void()> action)
+{
+    action_ = std::move(action);
+    return *this;
+}
+
 ScriptedNorvexDevice::ScriptedNorvexDevice()
     : commands_(commandTable())
     , usual_("")
@@ -130,6 +136,8 @@ std::vector<d2xx::Arrival> ScriptedNorvexDevice::receive(
 {
     received_.emplace_back(bytes);
     Rule* rule = ruleFor(bytes);
+    if (rule->action_)
+        rule->action_();
     const NorvexSettings before = settings;
     std::optional<std::string> answer = answerOf(bytes);
     if (rule->remaining_ != Always)

@@ -83,6 +83,9 @@ public:
         Rule& late(std::uint32_t delayMs);
         // The answer comes in this many pieces, gapMs apart.
         Rule& inPieces(int pieces, std::uint32_t gapMs);
+        // Runs when such a command arrives, before it is answered (to unplug the adapter, or to
+        // look at the window in the middle of a sequence).
+        Rule& whenReceived(std::function<void()> action);
 
     private:
         friend class ScriptedNorvexDevice;
@@ -97,6 +100,7 @@ public:
         std::uint32_t delayMs_ = 0;
         int pieces_ = 1;
         std::uint32_t gapMs_ = 0;
+        std::function<void()> action_;
     };
 
     ScriptedNorvexDevice();
