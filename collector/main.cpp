@@ -1,10 +1,12 @@
 #include "collector/core/program_identity.h"
 #include "collector/ui/briscoform.h"
+#include "platform/close_on_signal.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -37,11 +39,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brisco"));
     brisco::CurrentProgramVersion();
+    // The handlers stay until the form's closing steps are done.
+    brisco::TBriscoForm* running = nullptr;
+    std::optional<platform::CloseOnSignal> closeOnSignal;
     std::unique_ptr<brisco::TBriscoForm> form;
     try {
+        closeOnSignal.emplace([&] {
+            if (running)
+                running->closeWithoutQuestion();
+        });
         form = std::make_unique<brisco::TBriscoForm>(brisco::GetProgramFolder() + "/");
         form->show();
+        running = form.get();
         app.exec();
+        running = nullptr;
     } catch (const std::exception& error) {
         showException(QString::fromStdString(error.what()));
     } catch (...) {

@@ -2,6 +2,7 @@
 #include "configurator/ui/gps_conf_form.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/close_on_signal.h"
 #include "platform/d2xx.h"
 #include "platform/data_protection.h"
 #include "platform/device_change_monitor.h"
@@ -18,6 +19,16 @@ int main(int argc, char** argv)
     platform::Application application(qtArgumentCount, qtArguments);
     try {
         QApplication::setApplicationName("Tarnel 0.9");
+        // A close that a signal asked for shows its messages on standard error: nobody may be
+        // there to answer a box. The window closes once its start-up is over; the handlers stay
+        // until the window's closing steps are done.
+        platform::StandardErrorReporter standardError;
+        QWidget* running = nullptr;
+        platform::CloseOnSignal closeOnSignal([&] {
+            application.setExceptionReporter(&standardError);
+            if (running)
+                running->close();
+        });
         platform::SteadyClock clock;
         platform::DesktopSound sound;
         platform::DesktopShellOpen shell;
@@ -31,7 +42,13 @@ int main(int argc, char** argv)
         QObject::connect(&monitor, &platform::DeviceChangeMonitor::deviceChanged, &form,
             &tarnel::TGpsConfForm::DeviceChange);
         form.show();
-        application.exec();
+        running = &form;
+        // A signal during the start-up's own dialog has cancelled that dialog already.
+        if (closeOnSignal.closeRequested())
+            form.close();
+        else
+            application.exec();
+        running = nullptr;
     } catch (...) {
         platform::reportCurrentException(application.exceptionReporter());
     }

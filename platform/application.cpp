@@ -3,12 +3,20 @@
 #include "platform/exception.h"
 
 #include <QMessageBox>
+#include <cstdio>
 
 namespace platform {
 
 void MessageBoxReporter::showException(const QString& message)
 {
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), message);
+}
+
+void StandardErrorReporter::showException(const QString& message)
+{
+    const QByteArray line = (QApplication::applicationName() + ": " + message + "\n").toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
 }
 
 QString exceptionMessage(std::exception_ptr error)

@@ -20,6 +20,13 @@ public:
     void showException(const QString& message) override;
 };
 
+// A close that nobody may be there to watch (one that a signal asked for): the message goes to
+// standard error, after the application's name.
+class StandardErrorReporter final : public ExceptionReporter {
+public:
+    void showException(const QString& message) override;
+};
+
 // Tests: keeps what would have been shown.
 class RecordingExceptionReporter final : public ExceptionReporter {
 public:
@@ -50,13 +57,30 @@ public:
 
     // Tests record instead of opening a modal box; nullptr restores the message box.
     void setExceptionReporter(ExceptionReporter* reporter);
-    ExceptionReporter& exceptionReporter() { return *reporter_; }
+    // Shows through whichever reporter is set at the time.
+    ExceptionReporter& exceptionReporter() { return current_; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    class CurrentReporter final : public ExceptionReporter {
+    public:
+        explicit CurrentReporter(Application& application)
+            : application_(application)
+        {
+        }
+        void showException(const QString& message) override
+        {
+            application_.reporter_->showException(message);
+        }
+
+    private:
+        Application& application_;
+    };
+
     MessageBoxReporter messageBox_;
     ExceptionReporter* reporter_ = &messageBox_;
+    CurrentReporter current_ { *this };
 };
 
 // The entry point's own handler: shows the exception being handled; call it inside a catch block.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -23,6 +24,9 @@ namespace {
         ~KeyHolder() { sodium_memzero(bytes.data(), bytes.size()); }
     };
 
+    constexpr mode_t KeyMode = 0600;
+
+    // A key that others may read is no secret: a looser mode is tightened where it is found.
     bool loadKey(const std::string& path, Key& key)
     {
         std::optional<std::string> bytes = readWholeFile(path);
@@ -30,6 +34,9 @@ namespace {
             return false;
         std::copy(bytes->begin(), bytes->end(), key.begin());
         sodium_memzero(bytes->data(), bytes->size());
+        struct stat st { };
+        if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
+            ::chmod(path.c_str(), KeyMode);
         return true;
     }
 
@@ -45,14 +52,15 @@ namespace {
             return false;
         randombytes_buf(key.data(), key.size());
         const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
-        if (createFile(path, bytes, 0600))
+        if (createFile(path, bytes, KeyMode))
             return true;
         if (errno != EEXIST)
             return false;
         // Another run of ours made it a moment ago (use that one), or it is the damaged one.
-        return loadKey(path, key) || replaceFile(path, bytes, 0600);
+        return loadKey(path, key) || replaceFile(path, bytes, KeyMode, ReplacedMode::New);
     }
 
+    // The nonce and box of a well-formed protected value: base64 of at least their two fixed parts.
     std::optional<std::vector<unsigned char>> decodedBody(std::string_view text)
     {
         std::vector<unsigned char> bytes(text.size() / 4 * 3 + 3);
@@ -109,11 +117,12 @@ std::optional<std::string> DataProtection::protect(std::string_view plain) const
 
 std::optional<std::string> DataProtection::unprotect(std::string_view stored) const
 {
-    if (!stored.starts_with(Prefix))
+    const auto sealed
+        = stored.starts_with(Prefix) ? decodedBody(stored.substr(Prefix.size())) : std::nullopt;
+    if (!sealed)
         return std::string(stored);
-    const auto sealed = decodedBody(stored.substr(Prefix.size()));
     KeyHolder key;
-    if (!sealed || folder_.empty() || sodium_init() < 0 || !loadKey(keyPath(), key.bytes))
+    if (folder_.empty() || sodium_init() < 0 || !loadKey(keyPath(), key.bytes))
         return std::nullopt;
     const unsigned char* nonce = sealed->data();
     const unsigned char* box = nonce + crypto_secretbox_NONCEBYTES;

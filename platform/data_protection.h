@@ -7,9 +7,9 @@
 namespace platform {
 
 // The stand-in for Windows' per-user data protection of secrets kept in settings files: a libsodium
-// secretbox under a random key of this user's own, kept in a file of mode 0600 and made when first
-// needed. A protected value is Prefix followed by base64 of nonce and box; every other text is
-// plain and reads as itself.
+// secretbox under a random key of this user's own, kept in a file of mode 0600 (a looser one is
+// tightened) and made when first needed. A protected value is Prefix followed by base64 of nonce
+// and box; every other text, a malformed one after Prefix included, is plain and reads as itself.
 class DataProtection {
 public:
     static constexpr std::string_view Prefix = "NVXPROT1:";
@@ -24,7 +24,7 @@ public:
     std::optional<std::string> protect(std::string_view plain) const;
 
     // A plain text as itself; a protected one opened with this user's key; nullopt (a missing
-    // value) for one that does not open, has a malformed body, or when this user has no key.
+    // value) for a well-formed one that does not open, or when this user has no key.
     std::optional<std::string> unprotect(std::string_view stored) const;
 
     std::string keyPath() const;

@@ -1,11 +1,14 @@
 #include "platform/file_access.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -47,17 +50,44 @@ namespace {
             ::fsync(handle.get());
     }
 
+    // A hidden name after the target's with a fixed ending, so a half-written file never looks
+    // like a database to a folder scan; the target's name is shortened where the whole would not
+    // fit the folder's limit on names.
+    std::string temporaryName(const std::filesystem::path& target)
+    {
+        constexpr std::string_view Ending = ".XXXXXX.tmp";
+        const long limit = ::pathconf(target.parent_path().c_str(), _PC_NAME_MAX);
+        const std::size_t room
+            = (limit > 0 ? std::size_t(limit) : std::size_t(NAME_MAX)) - 1 - Ending.size();
+        return "." + target.filename().string().substr(0, room) + std::string(Ending);
+    }
+
+    // The rename over a file needs only its folder's permission: the file's own must allow this
+    // user to write it, as opening it for writing would ask (the real user, as access(2) asks).
+    bool mayReplace(const std::filesystem::path& target, mode_t mode)
+    {
+        return !isReadOnlyMode(mode) && ::access(target.c_str(), W_OK) == 0;
+    }
+
     // Writes a complete new file beside target, then puts it in place: rename replaces what is
     // there, link refuses to.
-    bool putInPlace(
-        const std::filesystem::path& target, std::string_view bytes, mode_t mode, bool replace)
+    // The owner of a replaced file, which the new file keeps where this user may hand it over
+    // (root may); elsewhere the rename makes this user the owner, as it always does.
+    struct Owner {
+        uid_t user;
+        gid_t group;
+    };
+
+    bool putInPlace(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
+        bool replace, std::optional<Owner> owner = std::nullopt)
     {
-        // A fixed ending, so a half-written file never looks like a database to a folder scan.
-        std::string temporary
-            = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX.tmp")).string();
+        std::string temporary = (target.parent_path() / temporaryName(target)).string();
         FileHandle file(::mkostemps(temporary.data(), 4, O_CLOEXEC));
         if (!file)
             return false;
+        // Before the mode: a change of owner clears the set-id bits.
+        if (owner)
+            std::ignore = ::fchown(file.get(), owner->user, owner->group);
         const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes)
             && ::fsync(file.get()) == 0 && file.close()
             && (replace ? ::rename(temporary.c_str(), target.c_str())
@@ -173,19 +203,23 @@ std::optional<std::string> readWholeFile(const std::string& path)
     }
 }
 
-bool replaceFile(const std::string& path, std::string_view bytes, mode_t newMode)
+bool replaceFile(
+    const std::string& path, std::string_view bytes, mode_t newMode, ReplacedMode replacedMode)
 {
     const std::filesystem::path target = resolvedTarget(path);
     mode_t mode = newMode;
+    std::optional<Owner> owner;
     struct stat st { };
     if (::stat(target.c_str(), &st) == 0) {
-        if ((st.st_mode & WriteBits) == 0) {
+        if (!mayReplace(target, st.st_mode)) {
             errno = EACCES;
             return false;
         }
-        mode = st.st_mode & 07777;
+        if (replacedMode == ReplacedMode::Kept)
+            mode = st.st_mode & 07777;
+        owner = Owner { st.st_uid, st.st_gid };
     }
-    return putInPlace(target, bytes, mode, true);
+    return putInPlace(target, bytes, mode, true, owner);
 }
 
 bool createFile(const std::string& path, std::string_view bytes, mode_t mode)

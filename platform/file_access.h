@@ -51,10 +51,15 @@ bool lockShared(const FileHandle& file);
 // (a file that is not a regular file included).
 std::optional<std::string> readWholeFile(const std::string& path);
 
+// What the permission bits of a file that replaceFile replaces become.
+enum class ReplacedMode { Kept, New };
+
 // Writes a new file in the same folder and renames it over path, so that nobody ever finds a half
-// file; keeps an existing file's permission bits (new files get newMode). Refuses a read-only file
-// like openForWriting. False on any failure, path then untouched.
-bool replaceFile(const std::string& path, std::string_view bytes, mode_t newMode = 0644);
+// file; keeps an existing file's permission bits unless told otherwise (new files get newMode).
+// Refuses a read-only file like openForWriting, and a file that this user may not write (EACCES).
+// False on any failure, path then untouched.
+bool replaceFile(const std::string& path, std::string_view bytes, mode_t newMode = 0644,
+    ReplacedMode replacedMode = ReplacedMode::Kept);
 
 // Creates path whole or not at all, with the given mode; false (EEXIST) when it exists already,
 // also when another process created it a moment earlier.

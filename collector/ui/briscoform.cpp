@@ -186,9 +186,15 @@ void TBriscoForm::SaveMainGeometry()
     WriteMainGeometry(core_->ProgramFolder(), currentGeometry());
 }
 
+void TBriscoForm::closeWithoutQuestion()
+{
+    closeRequested_ = true;
+    close();
+}
+
 void TBriscoForm::closeEvent(QCloseEvent* event)
 {
-    if (FormCloseQuery()) {
+    if (closeRequested_ || FormCloseQuery()) {
         // An upload still running ends after its current file, without its message.
         upload_->stopAndWait();
         event->accept();

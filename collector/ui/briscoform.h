@@ -47,6 +47,9 @@ public:
     void EnableDirTimer();
     // The close rule: true allows the close.
     bool FormCloseQuery();
+    // Closes as the user's close does, without the close question: the close was requested
+    // (a signal), so nobody need be there to answer it.
+    void closeWithoutQuestion();
     bool AllDevicesFinished() { return core_->AllDevicesFinished(); }
 
     // Asks whether to quit with devices unfinished; tests replace it.
@@ -92,6 +95,7 @@ private:
     void mnExitClick() { close(); }
 
     bool shown_ = false;
+    bool closeRequested_ = false;
     DeviceListModel* rows_;
     QueuedWindowLink link_;
     std::unique_ptr<BriscoCore> core_;

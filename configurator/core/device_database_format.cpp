@@ -1,5 +1,7 @@
 #include "configurator/core/device_database_format.h"
 
+#include "configurator/core/database_path.h"
+
 #include <cstdio>
 
 namespace tarnel {
@@ -64,7 +66,7 @@ std::string FormatServerPasswordList(const SERIALList& list)
 
 std::string ServerPasswordListPath(const std::string& databasePath)
 {
-    return databasePath.substr(0, databasePath.rfind('.')) + "-srv.nvx";
+    return databasePath.substr(0, ExtensionDot(databasePath)) + "-srv.nvx";
 }
 
 } // namespace tarnel

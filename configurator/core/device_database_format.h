@@ -16,8 +16,8 @@ std::string FormatDeviceDatabase(const SERIALList& list);
 // The whole ServerPasswordList file: the same header lines, then number and password per record.
 std::string FormatServerPasswordList(const SERIALList& list);
 
-// The companion of a database: its path up to the last '.' (wherever it stands, a folder name
-// included), or the whole path when it has none, followed by "-srv.nvx".
+// The companion of a database: its path up to the last '.' of its file name, or the whole path
+// when the file name has none, followed by "-srv.nvx"; it lies in the database's own folder.
 std::string ServerPasswordListPath(const std::string& databasePath);
 
 } // namespace tarnel

@@ -1,14 +1,16 @@
 #include "configurator/core/device_database_reader.h"
 
 #include "configurator/core/device_database_format.h"
+#include "platform/file_access.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarnel {
 
@@ -152,12 +154,17 @@ LoadResult LoadDeviceDatabase(const std::string& path, SERIALList& list)
 {
     if (path.empty())
         return LoadResult::NoPath;
-    const File file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    // Opening never waits: a FIFO, a device or a folder is no database and fails at once.
+    const platform::FileHandle handle = platform::openForReading(path);
+    if (!handle)
         return errno == ENOENT ? LoadResult::FileMissing : LoadResult::OpenFailed;
-    struct stat st { };
-    if (::fstat(fileno(file.get()), &st) != 0 || S_ISDIR(st.st_mode))
+    const int stream = ::fcntl(handle.get(), F_DUPFD_CLOEXEC, 0);
+    const File file(stream >= 0 ? ::fdopen(stream, "rb") : nullptr);
+    if (!file) {
+        if (stream >= 0)
+            ::close(stream);
         return LoadResult::OpenFailed;
+    }
 
     std::string signature(DatabaseSignature.size(), '\0');
     const std::size_t got = std::fread(signature.data(), 1, signature.size(), file.get());

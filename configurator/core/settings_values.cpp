@@ -1,17 +1,11 @@
 #include "configurator/core/settings_values.h"
 
 #include "platform/data_protection.h"
-#include "platform/profile_file.h"
+#include "platform/profile_text.h"
 
 namespace tarnel {
 
-namespace {
-
-    constexpr std::string_view DatabaseExtension = ".nvx";
-
-} // namespace
-
-std::string ReadSettingText(const platform::ProfileFile& file, const SettingKey& key,
+std::string ReadSettingText(const platform::ProfileText& file, const SettingKey& key,
     const platform::DataProtection& protection)
 {
     std::string stored = file.readString(key.section, key.name, key.fallbackText);
@@ -20,28 +14,30 @@ std::string ReadSettingText(const platform::ProfileFile& file, const SettingKey&
     return protection.unprotect(stored).value_or(key.fallbackText);
 }
 
-std::int32_t ReadSettingNumber(const platform::ProfileFile& file, const SettingKey& key)
+std::int32_t ReadSettingNumber(const platform::ProfileText& file, const SettingKey& key)
 {
     return file.readInteger(key.section, key.name, key.fallbackNumber);
 }
 
-void WriteSettingText(platform::ProfileFile& file, const SettingKey& key, std::string_view text,
+bool WriteSettingText(platform::ProfileText& file, const SettingKey& key, std::string_view text,
     const platform::DataProtection& protection)
 {
     switch (key.form) {
     case SettingForm::Blank:
         file.writeString(key.section, key.name, {});
-        return;
-    case SettingForm::Protected:
-        if (const auto sealed = protection.protect(text))
-            file.writeString(key.section, key.name, *sealed);
-        return;
+        return true;
+    case SettingForm::Protected: {
+        const auto sealed = protection.protect(text);
+        file.writeString(key.section, key.name, sealed.value_or(std::string()));
+        return sealed || text.empty();
+    }
     default:
         file.writeString(key.section, key.name, text);
+        return true;
     }
 }
 
-void WriteSettingNumber(platform::ProfileFile& file, const SettingKey& key, std::int32_t value)
+void WriteSettingNumber(platform::ProfileText& file, const SettingKey& key, std::int32_t value)
 {
     file.writeInteger(key.section, key.name, value);
 }

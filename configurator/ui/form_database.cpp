@@ -112,7 +112,7 @@ void TGpsConfForm::OpenLastClick()
     applyLoadResult(*this, result);
 }
 
-void TGpsConfForm::SaveClick()
+bool TGpsConfForm::SaveClick()
 {
     if (DbFileName->text().isEmpty())
         ChooseDatabaseToSave();
@@ -120,6 +120,7 @@ void TGpsConfForm::SaveClick()
     const SaveResult result
         = SaveDeviceDatabase(*DeviceRecords, fileSystemPath(DatabasePath), caption);
     showText(QString::fromStdString(SaveResultText(result, caption)));
+    return result == SaveResult::Saved;
 }
 
 void TGpsConfForm::SaveAsClick()

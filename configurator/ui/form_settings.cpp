@@ -3,8 +3,11 @@
 #include "configurator/core/settings_values.h"
 #include "configurator/ui/gps_conf_form.h"
 #include "configurator/ui/settings_controls.h"
+#include "configurator/ui/stored_database_path.h"
 
+#include "platform/application.h"
 #include "platform/cp1251.h"
+#include "platform/data_protection.h"
 #include "platform/profile_file.h"
 
 #include <QAbstractButton>
@@ -18,6 +21,8 @@
 namespace tarnel {
 
 namespace {
+
+    const QString SecretsNotKeptText = "Пароль и ключ сети не сохранены: ключ защиты недоступен";
 
     void setControlText(QWidget* control, const QString& text)
     {
@@ -69,7 +74,9 @@ namespace {
 void TGpsConfForm::FormShow()
 {
     DeviceMac = DeviceMacPrefix;
-    const platform::ProfileFile file(QFile::encodeName(IniPath).toStdString());
+    // The file is parsed once for all its keys.
+    const platform::ProfileText file
+        = platform::ProfileFile(QFile::encodeName(IniPath).toStdString()).snapshot();
     const SettingsControls controls = SettingsControlsOf(*this);
     const platform::DataProtection& protection = services_.protection;
 
@@ -106,7 +113,8 @@ void TGpsConfForm::FormShow()
 
     const std::string storedPath = ReadSettingText(file, lastDatabase, protection);
     if (!storedPath.empty()) {
-        DatabasePath = platform::fromCp1251(CompleteDatabasePath(storedPath));
+        DatabasePath = QString::fromStdString(
+            CompleteDatabasePath(DatabasePathFromStored(storedPath).toStdString()));
         DbFileName->clear();
     }
     OpenLastClick();
@@ -119,7 +127,8 @@ void TGpsConfForm::FormShow()
     ShowDeviceMac(0);
 }
 
-// A key that cannot be written ends the save there, with the keys before it saved.
+// Every key is written in one pass: one replacement of the file, which keeps the bytes that the
+// writes one by one would leave. A file that cannot be written keeps all it had.
 void TGpsConfForm::FormDestroy()
 {
     ClearDeviceRecords(*DeviceRecords);
@@ -129,28 +138,33 @@ void TGpsConfForm::FormDestroy()
     const SettingsControls controls = SettingsControlsOf(*this);
     const platform::DataProtection& protection = services_.protection;
 
-    for (const SettingKey* key : SettingsWriteOrder()) {
-        switch (key->form) {
-        case SettingForm::Blank:
-            WriteSettingText(file, *key, {}, protection);
-            break;
-        case SettingForm::Text:
-        case SettingForm::Protected: {
-            const QString text = key->control == DatabasePathSetting
-                ? DatabasePath
-                : controlText(controls.at(key->control));
-            WriteSettingText(file, *key, platform::toCp1251(text), protection);
-            break;
+    bool secretsKept = true;
+    file.update([&](platform::ProfileText& text) {
+        for (const SettingKey* key : SettingsWriteOrder()) {
+            switch (key->form) {
+            case SettingForm::Blank:
+                WriteSettingText(text, *key, {}, protection);
+                break;
+            case SettingForm::Text:
+            case SettingForm::Protected: {
+                const std::string value = key->control == DatabasePathSetting
+                    ? StoredDatabasePath(DatabasePath)
+                    : platform::toCp1251(controlText(controls.at(key->control)));
+                secretsKept = WriteSettingText(text, *key, value, protection) && secretsKept;
+                break;
+            }
+            case SettingForm::Check:
+            case SettingForm::Pair:
+                WriteSettingNumber(text, *key, controlChecked(controls.at(key->control)) ? 1 : 0);
+                break;
+            case SettingForm::Index:
+                WriteSettingNumber(text, *key, controlIndex(controls.at(key->control)));
+                break;
+            }
         }
-        case SettingForm::Check:
-        case SettingForm::Pair:
-            WriteSettingNumber(file, *key, controlChecked(controls.at(key->control)) ? 1 : 0);
-            break;
-        case SettingForm::Index:
-            WriteSettingNumber(file, *key, controlIndex(controls.at(key->control)));
-            break;
-        }
-    }
+    });
+    if (!secretsKept)
+        services_.reporter.showException(SecretsNotKeptText);
 }
 
 } // namespace tarnel

@@ -75,8 +75,9 @@ public:
     void OpenClick();
     // Loads the remembered database, letting the user choose one when none is remembered.
     void OpenLastClick();
-    // Saves the device list, asking for a file first when none is current.
-    void SaveClick();
+    // Saves the device list, asking for a file first when none is current; true when both the
+    // database and its companion were written.
+    bool SaveClick();
     // Shows the current database with the desktop's program for it; saves nothing.
     void SaveAsClick();
     // Puts the written device's record into the device list. Throws platform::Exception when the

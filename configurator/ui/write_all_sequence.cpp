@@ -23,8 +23,8 @@ namespace {
 
     constexpr int PasswordLength = 8;
     constexpr std::string_view SetOk = "SET_OK";
-    constexpr unsigned RefusedInputBeepHz = 100;
-    constexpr unsigned RefusedInputBeepMs = 100;
+    constexpr unsigned ErrorBeepHz = 100;
+    constexpr unsigned ErrorBeepMs = 100;
     const QString DefaultFailure = "Ошибка отправки данных устройству";
 
     std::string bytesOf(const QLineEdit* field)
@@ -120,8 +120,8 @@ void WriteAllSequence::run()
     if (!sendDeviceSteps(commands))
         return;
     // The device has its new password now: the database must hold it too, whatever follows.
-    storeAndSave();
-    sendRecordingMethod();
+    const std::optional<QString> saveFailure = storeAndSave();
+    sendRecordingMethod(saveFailure);
 }
 
 void WriteAllSequence::correct(std::initializer_list<Correction> corrections)
@@ -276,7 +276,7 @@ void WriteAllSequence::sendInput(int input, std::uint32_t analogWord)
     controls.analogMethodItem = f.AnalogMethod->currentIndex();
 
     if (sendRecord("GSM_SET_SMS,", input, BuildInputRecord(input, controls, analogWord)) == false)
-        f.services_.sound.beep(RefusedInputBeepHz, RefusedInputBeepMs);
+        f.services_.sound.beep(ErrorBeepHz, ErrorBeepMs);
 }
 
 void WriteAllSequence::sendControlPoint(int point)
@@ -368,24 +368,32 @@ bool WriteAllSequence::sendShowingAnswer(const std::string& command)
     return answer.has_value();
 }
 
-void WriteAllSequence::storeAndSave()
+std::optional<QString> WriteAllSequence::storeAndSave()
 {
     TGpsConfForm& f = form_;
     const std::int32_t periodWr = integerOf(f.Edit1);
     const std::int32_t periodSend = integerOf(f.Edit2);
     f.StoreDeviceRecord(f.SerNum->text(), {}, f.Edit6->text(), periodWr, periodSend, {}, {}, {},
         f.ip->text(), f.port->text(), {}, {});
-    f.SaveClick();
+    if (f.SaveClick())
+        return std::nullopt;
+    return f.CommandInfo->text();
 }
 
-// The answer is not examined.
-void WriteAllSequence::sendRecordingMethod()
+// The answer is not examined. A failed save must not end in the success text: the device holds a
+// password that no database has.
+void WriteAllSequence::sendRecordingMethod(const std::optional<QString>& saveFailure)
 {
     TGpsConfForm& f = form_;
     link_.FormatCommand("FL_CHANGE_NDIST,%d$", f.WriteMethod->currentIndex() == 0 ? 1 : 0);
     if (!exchange(7, DefaultFailure))
         return;
     f.showText(platform::fromCp1251(link_.commandBuffer().text()));
+    if (saveFailure) {
+        f.showErrorText(*saveFailure);
+        f.services_.sound.beep(ErrorBeepHz, ErrorBeepMs);
+        return;
+    }
     f.showFinalText("Данные успешно записаны в устройство");
 }
 

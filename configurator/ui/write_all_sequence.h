@@ -41,8 +41,9 @@ private:
     std::optional<bool> sendRecord(const char* head, int number, const std::string& record);
     bool sendCounterPeriod();
     bool sendShowingAnswer(const std::string& command);
-    void storeAndSave();
-    void sendRecordingMethod();
+    // The save's error text when it failed.
+    std::optional<QString> storeAndSave();
+    void sendRecordingMethod(const std::optional<QString>& saveFailure);
 
     void setCommand(const std::string& command);
     // Runs the command in the buffer for count answer bytes; after the last failed attempt shows

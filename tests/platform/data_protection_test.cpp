@@ -58,7 +58,9 @@ TEST_F(DataProtectionTest, KeyFileIsMadeOnceWithMode0600)
     EXPECT_EQ(readFile(mine.keyPath()), key);
 }
 
-TEST_F(DataProtectionTest, PlainTextReadsAsItselfAndBadBodiesCountAsMissing)
+// Only a well-formed protected value that does not open counts as missing: a plain text that
+// merely begins with the prefix is somebody's password.
+TEST_F(DataProtectionTest, PlainTextReadsAsItselfAndUnopenableValuesCountAsMissing)
 {
     const auto good = mine.protect("secret");
     ASSERT_TRUE(good);
@@ -71,17 +73,20 @@ TEST_F(DataProtectionTest, PlainTextReadsAsItselfAndBadBodiesCountAsMissing)
         { "", "" },
         { "nvxprot1:" + body, "nvxprot1:" + body }, // the prefix is exact
         { " NVXPROT1:" + body, " NVXPROT1:" + body },
-        { "NVXPROT1:", std::nullopt },
-        { "NVXPROT1:not base64!", std::nullopt },
-        { "NVXPROT1:" + body.substr(0, body.size() - 1), std::nullopt },
-        { "NVXPROT1:AAAA", std::nullopt }, // shorter than nonce and MAC
-        { "NVXPROT1:" + body + "AAAA", std::nullopt },
-        { "NVXPROT1:" + body + " ", std::nullopt },
+        { "NVXPROT1:", "NVXPROT1:" },
+        { "NVXPROT1:not base64!", "NVXPROT1:not base64!" },
+        { "NVXPROT1:" + body.substr(0, body.size() - 1),
+            "NVXPROT1:" + body.substr(0, body.size() - 1) },
+        { "NVXPROT1:AAAA", "NVXPROT1:AAAA" }, // shorter than nonce and MAC
+        { "NVXPROT1:" + body + " ", "NVXPROT1:" + body + " " },
+        { "NVXPROT1:" + body + "AAAA", "NVXPROT1:" + body + "AAAA" }, // "=" inside
+        { *DataProtection(dir.file("other")).protect("secret"), std::nullopt },
         { "NVXPROT1:" + std::string(body.size(), 'A'), std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         EXPECT_EQ(mine.unprotect(c.stored), c.read);
+        EXPECT_EQ(DataProtection(dir.file("theirs")).unprotect(c.stored), c.read);
     }
 }
 
@@ -92,14 +97,42 @@ TEST_F(DataProtectionTest, NoKeyCanBeHadWhereTheFolderCannotBeMade)
     EXPECT_EQ(DataProtection("").protect("secret"), std::nullopt);
 }
 
-TEST_F(DataProtectionTest, DamagedKeyFileIsReplaced)
+// Whatever key file is found, it ends with mode 0600: a valid key keeps its bytes, a damaged one
+// is replaced by a new key.
+TEST_F(DataProtectionTest, KeyFileEndsWithMode0600)
 {
+    const std::string valid(32, 'k');
+    const struct {
+        const char* name;
+        std::string bytes;
+        mode_t mode;
+        bool kept;
+    } cases[] = {
+        { "valid, 0600", valid, 0600, true },
+        { "valid, 0644", valid, 0644, true },
+        { "valid, 0666", valid, 0666, true },
+        { "short, 0600", "short", 0600, false },
+        { "short, 0644", "short", 0644, false },
+        { "too long, 0644", valid + "x", 0644, false },
+    };
     fs::create_directories(dir.file("mine/norvex"));
-    writeFile(mine.keyPath(), "short");
-    const auto stored = mine.protect("secret");
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(fs::file_size(mine.keyPath()), 32u);
-    EXPECT_EQ(mine.unprotect(*stored), "secret");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(mine.keyPath());
+        writeFile(mine.keyPath(), c.bytes);
+        fs::permissions(mine.keyPath(), fs::perms(c.mode));
+        const auto stored = mine.protect("secret");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(fs::file_size(mine.keyPath()), 32u);
+        EXPECT_EQ(readFile(mine.keyPath()) == valid, c.kept);
+        EXPECT_EQ(fs::status(mine.keyPath()).permissions(), fs::perms(0600));
+        EXPECT_EQ(mine.unprotect(*stored), "secret");
+
+        // Reading alone tightens too.
+        fs::permissions(mine.keyPath(), fs::perms(0644));
+        EXPECT_EQ(mine.unprotect(*stored), "secret");
+        EXPECT_EQ(fs::status(mine.keyPath()).permissions(), fs::perms(0600));
+    }
 }
 
 namespace {

@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace platform;
 using testing_support::readFile;
@@ -89,6 +93,127 @@ TEST(FileAccess, LockOnAClosedHandleFails)
     const FileHandle none;
     EXPECT_FALSE(lockExclusive(none));
     EXPECT_FALSE(lockShared(none));
+}
+
+namespace {
+
+// Ordinary users, since root may write any file: "nobody", and the group of that name.
+constexpr uid_t OrdinaryUser = 65534;
+constexpr gid_t OrdinaryGroup = 65534;
+
+// Runs replaceFile in a child process, which as root first becomes an ordinary user; the result,
+// or -1 when the child could not run it.
+int replacedInChild(const std::string& path, std::string_view bytes)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(OrdinaryGroup) != 0
+                || ::setuid(OrdinaryUser) != 0))
+            ::_exit(2);
+        ::_exit(replaceFile(path, bytes) ? 0 : errno == EACCES ? 1 : 3);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::filesystem::perms permissionsOf(const std::string& path)
+{
+    return std::filesystem::status(path).permissions();
+}
+
+} // namespace
+
+// The rename needs only the folder's permission; the file's own decides, for the user who runs
+// the replacement. The folder is open to everybody, as a shared folder is.
+TEST(FileAccess, ReplaceFileRefusesAFileThisUserMayNotWrite)
+{
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0777));
+    const bool root = ::geteuid() == 0;
+    const uid_t self = root ? OrdinaryUser : ::geteuid();
+    const uid_t someoneElse = root ? 0 : self; // only root can hand a file to another user
+    struct Case {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        bool replaced;
+    };
+    std::vector<Case> cases {
+        { "own file", self, 0644, true },
+        { "own file that only group and others may write", self, 0466, false },
+        { "own read-only file", self, 0444, false },
+        { "file that everybody may write", someoneElse, 0666, true },
+    };
+    if (root)
+        cases.push_back({ "someone else's file", someoneElse, 0644, false });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("base.nvx");
+        std::filesystem::remove(path);
+        writeFile(path, "kept");
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        if (root) {
+            ASSERT_EQ(::chown(path.c_str(), c.owner, OrdinaryGroup), 0);
+        }
+
+        EXPECT_EQ(replacedInChild(path, "new"), c.replaced ? 0 : 1);
+        EXPECT_EQ(readFile(path), c.replaced ? "new" : "kept");
+        EXPECT_EQ(permissionsOf(path), std::filesystem::perms(c.mode));
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+}
+
+TEST(FileAccess, ReplacedFileKeepsItsPermissionBits)
+{
+    TempDir dir;
+    for (const mode_t mode : { 0600, 0640, 0664, 0755, 04755 }) {
+        const std::string path = dir.file("kept.txt");
+        writeFile(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(replaceFile(path, "new", 0600));
+        EXPECT_EQ(readFile(path), "new");
+        EXPECT_EQ(permissionsOf(path), std::filesystem::perms(mode)) << std::oct << mode;
+    }
+}
+
+// Root may hand the new file to the old one's owner: a user's database stays the user's.
+TEST(FileAccess, ReplacedFileKeepsItsOwnerWhereThisUserMayHandItOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may hand a file over";
+    TempDir dir;
+    const std::string path = dir.file("users.nvx");
+    writeFile(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), OrdinaryUser, OrdinaryGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 02644), 0);
+    ASSERT_TRUE(replaceFile(path, "new"));
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, OrdinaryUser);
+    EXPECT_EQ(st.st_gid, OrdinaryGroup);
+    EXPECT_EQ(st.st_mode & 07777, 02644u);
+    EXPECT_EQ(readFile(path), "new");
+}
+
+// The temporary file beside the target takes a name that fits the folder's limit too.
+TEST(FileAccess, NamesUpToTheLimitAreReplacedAndCreated)
+{
+    TempDir dir;
+    for (const std::size_t length : { 5, 243, 244, 250, 255 }) {
+        const std::string path = dir.file(std::string(length - 4, 'n') + ".nvx");
+        EXPECT_TRUE(replaceFile(path, "first")) << length;
+        EXPECT_TRUE(replaceFile(path, "second")) << length;
+        EXPECT_EQ(readFile(path), "second") << length;
+        std::filesystem::remove(path);
+        EXPECT_TRUE(createFile(path, "created", 0600)) << length;
+        EXPECT_EQ(readFile(path), "created") << length;
+        std::filesystem::remove(path);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(FileAccess, OnlyRegularFilesOpenForReadingAndNoneMakesTheOpenWait)

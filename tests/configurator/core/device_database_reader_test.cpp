@@ -2,6 +2,7 @@
 #include "tests/support/common/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tarnel;
 using testing_support::TempDir;
@@ -133,6 +134,10 @@ TEST_F(DeviceDatabaseLoad, TellsAMissingFileFromOneThatCannotBeOpened)
     EXPECT_EQ(LoadDeviceDatabase(path + "/inner.nvx", list), LoadResult::OpenFailed);
     // Opens, but its first read fails (EIO).
     EXPECT_EQ(LoadDeviceDatabase("/proc/self/mem", list), LoadResult::OpenFailed);
+    // No regular file: a FIFO would wait for a writer for good, a device would read forever.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.nvx").c_str(), 0644), 0);
+    EXPECT_EQ(LoadDeviceDatabase(dir.file("pipe.nvx"), list), LoadResult::OpenFailed);
+    EXPECT_EQ(LoadDeviceDatabase("/dev/zero", list), LoadResult::OpenFailed);
     EXPECT_EQ(list.count(), 2u);
 }
 

@@ -106,7 +106,10 @@ TEST(DeviceDatabaseFormat, CompanionName)
     } cases[] = {
         { "/home/u/base.nvx", "/home/u/base-srv.nvx" },
         { "/home/u/base.tar.nvx", "/home/u/base.tar-srv.nvx" },
-        { "/home/u.v/base", "/home/u-srv.nvx" },
+        { "/home/u.v/base", "/home/u.v/base-srv.nvx" },
+        { "/home/u/.local/share/fleet", "/home/u/.local/share/fleet-srv.nvx" },
+        { "/srv/fleet.data/base.nvx", "/srv/fleet.data/base-srv.nvx" },
+        { "/srv/fleet.data/", "/srv/fleet.data/-srv.nvx" },
         { "/home/u/base", "/home/u/base-srv.nvx" },
         { "base.", "base-srv.nvx" },
         { "", "-srv.nvx" },
@@ -237,4 +240,30 @@ TEST(DeviceDatabaseSaveResult, Texts)
     EXPECT_EQ(SaveResultText(SaveResult::NoCurrentFile, "x"), "Файл srv не сохранён");
     EXPECT_EQ(SaveResultText(SaveResult::DatabaseNotSaved, "x"), "Ошибка сохранения файла");
     EXPECT_EQ(SaveResultText(SaveResult::CompanionNotSaved, "x"), "Ошибка сохранения файла srv");
+}
+
+// The temporary files fit beside any name; the companion's name is 4 bytes longer than the
+// database's, so with a database name of more than 251 bytes the companion alone cannot be made.
+TEST_F(DeviceDatabaseSave, LongNamesSaveUpToTheNameLimit)
+{
+    const struct {
+        std::size_t length;
+        SaveResult result;
+    } cases[] = {
+        { 243, SaveResult::Saved },
+        { 244, SaveResult::Saved },
+        { 251, SaveResult::Saved },
+        { 252, SaveResult::CompanionNotSaved },
+        { 255, SaveResult::CompanionNotSaved },
+    };
+    for (const auto& c : cases) {
+        const std::string base = std::string(c.length - 4, 'd');
+        const std::string database = dir.file(base + ".nvx");
+        EXPECT_EQ(SaveDeviceDatabase(SERIALList(), database, "caption"), c.result) << c.length;
+        EXPECT_EQ(readFile(database), FormatDeviceDatabase(SERIALList())) << c.length;
+        if (c.result == SaveResult::Saved) {
+            EXPECT_EQ(
+                readFile(dir.file(base + "-srv.nvx")), FormatServerPasswordList(SERIALList()));
+        }
+    }
 }

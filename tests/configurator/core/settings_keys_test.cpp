@@ -42,12 +42,14 @@ bool isText(SettingForm form)
 
 TEST_F(SettingsFileTest, EveryDefaultWrittenInWriteOrderMakesTheFirstExitFile)
 {
-    for (const SettingKey* key : SettingsWriteOrder()) {
-        if (isText(key->form))
-            WriteSettingText(file, *key, key->fallbackText, protection);
-        else
-            WriteSettingNumber(file, *key, key->fallbackNumber);
-    }
+    file.update([&](platform::ProfileText& text) {
+        for (const SettingKey* key : SettingsWriteOrder()) {
+            if (isText(key->form))
+                WriteSettingText(text, *key, key->fallbackText, protection);
+            else
+                WriteSettingNumber(text, *key, key->fallbackNumber);
+        }
+    });
     EXPECT_EQ(testing_support::MaskProtectedValues(readFile(path)),
         testing_support::FirstExitSettingsFile());
 }
@@ -139,46 +141,52 @@ TEST_F(SettingsFileTest, NumbersThatAreNotIntegersCountAsMissing)
         { "COUNT1", 0 },
     };
     for (const auto& [name, value] : cases)
-        EXPECT_EQ(ReadSettingNumber(file, key(name)), value) << name;
+        EXPECT_EQ(ReadSettingNumber(file.snapshot(), key(name)), value) << name;
 }
 
 TEST_F(SettingsFileTest, TextsReadAsStoredOrAsTheirDefault)
 {
     writeFile(path, "[SERVER]\r\nPort=\r\nIP=\xEF\xF0\xEE\xE1\xE0\r\n[POINTS]\r\np1NS=S\r\n");
-    EXPECT_EQ(ReadSettingText(file, key("Port"), protection), "");
-    EXPECT_EQ(ReadSettingText(file, key("IP"), protection), "\xEF\xF0\xEE\xE1\xE0");
-    EXPECT_EQ(ReadSettingText(file, key("p1NS"), protection), "S");
-    EXPECT_EQ(ReadSettingText(file, key("p2NS"), protection), "N");
-    EXPECT_EQ(ReadSettingText(file, key("p3rad"), protection), "50");
-    EXPECT_EQ(ReadSettingText(file, key("PeriodDef"), protection), "5");
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("Port"), protection), "");
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("IP"), protection), "\xEF\xF0\xEE\xE1\xE0");
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("p1NS"), protection), "S");
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("p2NS"), protection), "N");
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("p3rad"), protection), "50");
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("PeriodDef"), protection), "5");
 }
 
 TEST_F(SettingsFileTest, SecretsAreKeptProtectedAndOnlyThisUserOpensThem)
 {
     writeFile(path, "[SERVER]\r\nServPassDef=pass1234\r\n[NET]\r\nWiFiKey=NVXPROT1:notbase64\r\n");
-    // A plain value and one that only looks protected read as what they are.
-    EXPECT_EQ(ReadSettingText(file, key("ServPassDef"), protection), "pass1234");
-    EXPECT_EQ(ReadSettingText(file, key("WiFiKey"), protection), "");
+    // A plain value, and one that only begins with the prefix, read as what they are.
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("ServPassDef"), protection), "pass1234");
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("WiFiKey"), protection), "NVXPROT1:notbase64");
 
-    WriteSettingText(file, key("ServPassDef"), "pass1234", protection);
-    WriteSettingText(file, key("WiFiKey"), "\xCA\xEB\xFE\xF7", protection);
+    file.update([&](platform::ProfileText& text) {
+        WriteSettingText(text, key("ServPassDef"), "pass1234", protection);
+        WriteSettingText(text, key("WiFiKey"), "\xCA\xEB\xFE\xF7", protection);
+    });
     const std::string stored = readFile(path);
     EXPECT_EQ(stored.find("pass1234"), std::string::npos);
     EXPECT_EQ(stored.find("\xCA\xEB\xFE\xF7"), std::string::npos);
-    EXPECT_EQ(ReadSettingText(file, key("ServPassDef"), protection), "pass1234");
-    EXPECT_EQ(ReadSettingText(file, key("WiFiKey"), protection), "\xCA\xEB\xFE\xF7");
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("ServPassDef"), protection), "pass1234");
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("WiFiKey"), protection), "\xCA\xEB\xFE\xF7");
 
     const platform::DataProtection otherUser(dir.file("other"));
-    EXPECT_EQ(ReadSettingText(file, key("ServPassDef"), otherUser), "");
-    EXPECT_EQ(ReadSettingText(file, key("WiFiKey"), otherUser), "");
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("ServPassDef"), otherUser), "");
+    EXPECT_EQ(ReadSettingText(file.snapshot(), key("WiFiKey"), otherUser), "");
 }
 
-TEST_F(SettingsFileTest, WithoutAProtectionKeySecretsAreNotWrittenAtAll)
+// No plain secret stays behind: an old plain value is removed, and the loss of a text is told.
+TEST_F(SettingsFileTest, WithoutAProtectionKeySecretsAreWrittenEmpty)
 {
+    writeFile(path, "[SERVER]\r\nServPassDef=oldplain\r\n[NET]\r\nWiFiKey=12345\r\n");
     writeFile(dir.file("blocker"), "a file where the key folder would go");
     const platform::DataProtection noKey(dir.file("blocker/keys"));
-    WriteSettingText(file, key("ServPassDef"), "pass1234", noKey);
-    WriteSettingText(file, key("WiFiKey"), "12345", noKey);
-    WriteSettingText(file, key("IP"), "10.0.0.1", noKey);
-    EXPECT_EQ(readFile(path), "[SERVER]\r\nIP=10.0.0.1\r\n");
+    file.update([&](platform::ProfileText& text) {
+        EXPECT_FALSE(WriteSettingText(text, key("ServPassDef"), "pass1234", noKey));
+        EXPECT_TRUE(WriteSettingText(text, key("WiFiKey"), "", noKey));
+        EXPECT_TRUE(WriteSettingText(text, key("IP"), "10.0.0.1", noKey));
+    });
+    EXPECT_EQ(readFile(path), "[SERVER]\r\nServPassDef=\r\nIP=10.0.0.1\r\n[NET]\r\nWiFiKey=\r\n");
 }

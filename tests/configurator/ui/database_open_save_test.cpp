@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,8 +100,10 @@ TEST_F(DatabaseTest, OpeningAChosenFile)
     writeFile(dir.file("header.nvx"), "norvex database 1.3\r\n0 records\r\n");
     writeFile(dir.file("count.nvx"), "Norvex database 1.3\r\nrecords\r\n");
     std::filesystem::create_directory(dir.file("v1.2"));
-    // Exists, but cannot be opened: a link that points at itself.
+    // Exists, but cannot be opened: a link that points at itself; a FIFO, which would wait for
+    // a writer.
     std::filesystem::create_symlink(dir.file("loop.nvx"), dir.file("loop.nvx"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.nvx").c_str(), 0644), 0);
 
     struct Case {
         std::string chosen;
@@ -113,11 +116,13 @@ TEST_F(DatabaseTest, OpeningAChosenFile)
         { "two.nvx", "Файл two.nvx открыт", "two.nvx", "two.nvx", { 11, 12 } },
         { "new", "Создан новый файл", "new.nvx", "new.nvx", {} },
         { "new.dat", "Создан новый файл", "new.dat", "new.dat", {} },
-        // The folder's "." counts: no extension is added.
-        { "v1.2/base", "Создан новый файл", "v1.2/base", "base", {} },
+        // Only the file name's own "." counts.
+        { "v1.2/base", "Создан новый файл", "v1.2/base.nvx", "base.nvx", {} },
+        { "v1.2/base.old", "Создан новый файл", "v1.2/base.old", "base.old", {} },
         { "header.nvx", "Ошибка чтения заголовка", "header.nvx", "", { 1, 2 } },
         { "count.nvx", "Ошибка считывания числа записей", "count.nvx", "", { 1, 2 } },
         { "loop.nvx", "Ошибка открытия файла", "loop.nvx", "", { 1, 2 } },
+        { "pipe.nvx", "Ошибка открытия файла", "pipe.nvx", "", { 1, 2 } },
     };
     start();
     for (const Case& c : cases) {

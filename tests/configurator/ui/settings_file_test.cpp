@@ -1,3 +1,4 @@
+#include "configurator/core/settings_keys.h"
 #include "configurator/ui/button_page_control.h"
 #include "configurator/ui/settings_controls.h"
 #include "configurator/ui/typing_filter.h"
@@ -273,10 +274,18 @@ TEST_F(SettingsFileTest, RestoredValuesRunTheClickHandlersInReadOrder)
             { { "FILE/LastVeskDB", "/home/user/base/cars.nvx" } } },
         { "dot in a folder name", "[FILE]\r\nLastVeskDB=/home/user/my.data/cars\r\n",
             [](TGpsConfForm& f) {
-                EXPECT_EQ(f.databasePath(), "/home/user/my.data/cars");
+                EXPECT_EQ(f.databasePath(), "/home/user/my.data/cars.nvx");
                 EXPECT_EQ(f.DbFileName->text(), "");
             },
-            {} },
+            { { "FILE/LastVeskDB", "/home/user/my.data/cars.nvx" } } },
+        { "database in a folder outside Windows-1251",
+            "[FILE]\r\nLastVeskDB=utf-8:/home/user/Caf\xC3\xA9/cars\r\n",
+            [](TGpsConfForm& f) { EXPECT_EQ(f.databasePath(), "/home/user/Café/cars.nvx"); },
+            { { "FILE/LastVeskDB", "utf-8:/home/user/Caf\xC3\xA9/cars.nvx" } } },
+        { "database path of an earlier run in Windows-1251",
+            "[FILE]\r\nLastVeskDB=/home/\xCF\xB8\xF2\xF0/cars.nvx\r\n",
+            [](TGpsConfForm& f) { EXPECT_EQ(f.databasePath(), "/home/Пётр/cars.nvx"); },
+            { { "FILE/LastVeskDB", "/home/\xCF\xB8\xF2\xF0/cars.nvx" } } },
         { "database with its own extension", "[FILE]\r\nLastVeskDB=/home/user/base/cars.txt\r\n",
             [](TGpsConfForm& f) { EXPECT_EQ(f.databasePath(), "/home/user/base/cars.txt"); }, {} },
     };
@@ -326,19 +335,6 @@ TEST_F(SettingsFileTest, SecretsAreStoredProtectedAndOnlyThisUserGetsThemBack)
     EXPECT_EQ(form->WiFiKey->text(), "");
 }
 
-TEST_F(SettingsFileTest, WithoutAProtectionKeyTheSecretsAreLeftOut)
-{
-    writeFile(dir.file("keys"), "a file where the key folder would go");
-    auto form = start();
-    form->Edit6->setText("pass1234");
-    form->WiFiKey->setText("12345");
-    form.reset();
-    EXPECT_EQ(stored("SERVER", "ServPassDef"), "<missing>");
-    EXPECT_EQ(stored("NET", "WiFiKey"), "<missing>");
-    EXPECT_EQ(stored("NET", "WiFiName"), "");
-    EXPECT_TRUE(reporter.shown.isEmpty());
-}
-
 TEST_F(SettingsFileTest, ReadOnlyFileIsLeftAsItWasWithOneMessage)
 {
     const std::string before = "[DEVICE]\r\nPeriodDef=9\r\n";
@@ -361,4 +357,61 @@ TEST_F(SettingsFileTest, FileIsReadOnlyWhenTheWindowIsFirstShown)
     form->hide();
     form->show();
     EXPECT_EQ(form->Edit1->text(), "10");
+}
+
+// A database chosen in a folder whose name Windows-1251 cannot hold opens again at the next start.
+TEST_F(SettingsFileTest, DatabaseInAnyFolderOpensAgainAtTheNextStart)
+{
+    for (const char* folder : { "Café", "Bür", "Пётр", "日本 100%" }) {
+        SCOPED_TRACE(folder);
+        const std::filesystem::path base = dir.path() / std::filesystem::u8path(folder);
+        std::filesystem::create_directory(base);
+        const std::string database = (base / "cars.nvx").string();
+        writeFile(database, "Norvex database 1.3\r\n1 records\r\n00007:\tPASSWORD=Pass1234;\r\n");
+        std::filesystem::remove(iniPath);
+        dialogs.choose(QString::fromStdString(database));
+        start().reset();
+        auto form = start();
+        EXPECT_EQ(form->databasePath().toStdString(), database);
+        EXPECT_EQ(form->CommandInfo->text(), "Файл cars.nvx открыт");
+        EXPECT_EQ(form->deviceRecords()->count(), 1u);
+    }
+}
+
+// Without a protection key no secret stays in plain text, an old one neither; the user learns it
+// once.
+TEST_F(SettingsFileTest, WithoutAProtectionKeySecretsAreWrittenEmptyAndTheUserIsToldOnce)
+{
+    writeFile(iniPath, "[SERVER]\r\nServPassDef=oldplain\r\n[NET]\r\nWiFiKey=12345\r\n");
+    writeFile(dir.file("keys"), "a file where the key folder would go");
+    auto form = start();
+    EXPECT_EQ(form->Edit6->text(), "oldplain");
+    EXPECT_EQ(form->WiFiKey->text(), "12345");
+    form->Edit6->setText("pass1234");
+    form.reset();
+    EXPECT_EQ(stored("SERVER", "ServPassDef"), "");
+    EXPECT_EQ(stored("NET", "WiFiKey"), "");
+    EXPECT_EQ(stored("NET", "WiFiName"), "");
+    EXPECT_EQ(
+        reporter.shown, QStringList { "Пароль и ключ сети не сохранены: ключ защиты недоступен" });
+}
+
+// The exit's one pass leaves the bytes that its writes one by one would leave: other sections,
+// comments, unknown keys and the keys' places stay.
+TEST_F(SettingsFileTest, ExitLeavesTheBytesOfItsWritesOneByOne)
+{
+    const std::string before = "; kept\r\n[net]\r\nsert=1\r\nExtra=kept\r\n[SERVER]\r\n"
+                               "IP = 10.0.0.9 \r\n\r\n[Other]\r\nx=y\n[POINTS]\r\np2rad=70\r\n";
+    writeFile(iniPath, before);
+    start().reset();
+    const std::string after = readFile(iniPath);
+
+    const std::string oneByOne = dir.file("one-by-one.ini");
+    writeFile(oneByOne, before);
+    platform::ProfileFile file(oneByOne);
+    for (const tarnel::SettingKey* key : tarnel::SettingsWriteOrder())
+        file.writeString(key->section, key->name, stored(key->section, key->name));
+    EXPECT_EQ(readFile(oneByOne), after);
+    EXPECT_NE(after.find("; kept\r\n[net]\r\nsert=1\r\n"), std::string::npos);
+    EXPECT_NE(after.find("[Other]\r\nx=y\n"), std::string::npos);
 }

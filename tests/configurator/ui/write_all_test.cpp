@@ -1,9 +1,12 @@
 #include "configurator/core/device_database_reader.h"
+#include "platform/file_access.h"
 #include "tests/configurator/ui/write_all_fixture.h"
 #include "tests/support/common/list_ends.h"
+#include "tests/support/common/screenshot.h"
 
 #include <QSignalSpy>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -321,6 +324,58 @@ TEST_F(WriteAllTest, FailedLastStepKeepsTheStoredRecordAndTheSavedFile)
         tarnel::LoadResult::Loaded);
     ASSERT_EQ(saved.count(), 1u);
     EXPECT_EQ(saved[0], (*form.deviceRecords())[0]);
+}
+
+// The device takes its password whether or not the database could keep it: the write goes on to
+// its last command and then ends in the save's error, never in the success text.
+TEST_F(WriteAllTest, FailedSaveEndsTheWriteWithItsErrorInRed)
+{
+    const std::string database = databasePath().toStdString();
+    const std::string companion = dir.file("devices-srv.nvx");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string text;
+        std::vector<platform::RecordingSound::Beep> beeps;
+    };
+    const std::vector<Case> cases {
+        { "saved", [] {}, Done, {} },
+        { "database read-only",
+            [&] {
+                testing_support::writeFile(database, "old");
+                ASSERT_TRUE(platform::setReadOnly(database, true));
+            },
+            "Ошибка сохранения файла", { { 100, 100 } } },
+        { "companion read-only",
+            [&] {
+                testing_support::writeFile(companion, "old");
+                ASSERT_TRUE(platform::setReadOnly(companion, true));
+            },
+            "Ошибка сохранения файла srv", { { 100, 100 } } },
+        { "no current file", [&] { form.DbFileName->clear(); }, "Файл srv не сохранён",
+            { { 100, 100 } } },
+    };
+    int shot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(database);
+        std::filesystem::remove(companion);
+        form.DbFileName->setText("devices.nvx");
+        c.arrange();
+        sound.beeps.clear();
+        write();
+        EXPECT_EQ(form.CommandInfo->text().toStdString(), c.text);
+        EXPECT_EQ(form.statusColor(), c.beeps.empty() ? StatusColor::Black : StatusColor::Red);
+        testing_support::saveScreenshot(&form, dir.path(), QString("write-end-%1").arg(shot++));
+        EXPECT_EQ(sound.beeps, c.beeps);
+        EXPECT_EQ(testing_support::lastOf(device.received()), "FL_CHANGE_NDIST,1$");
+        EXPECT_FALSE(linkOpen());
+        for (const std::string& file : { database, companion }) {
+            if (std::filesystem::exists(file)) {
+                EXPECT_TRUE(platform::setReadOnly(file, false));
+            }
+        }
+    }
 }
 
 TEST_F(WriteAllTest, ConversionErrorEndsTheWriteWithTheLinkClosedFirst)
