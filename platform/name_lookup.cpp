@@ -8,6 +8,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -41,14 +42,19 @@ std::optional<in_addr> lookUpIpv4(
         return resolve(host);
     const auto pending = std::make_shared<PendingLookup>();
     // The thread owns copies of everything it uses, so it may outlive this call.
-    std::thread([pending, host, resolve] {
-        const std::optional<in_addr> address = resolve(host);
-        {
-            std::lock_guard lock(pending->mutex);
-            pending->address = address;
-        }
-        pending->done.raise();
-    }).detach();
+    try {
+        std::thread([pending, host, resolve] {
+            const std::optional<in_addr> address = resolve(host);
+            {
+                std::lock_guard lock(pending->mutex);
+                pending->address = address;
+            }
+            pending->done.raise();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the look-up still happens, only it cannot be abandoned.
+        return resolve(host);
+    }
     pollfd entries[2] = { { pending->done.fd(), POLLIN, 0 }, { stop->fd(), POLLIN, 0 } };
     for (;;) {
         const int ready = ::poll(entries, 2, -1);

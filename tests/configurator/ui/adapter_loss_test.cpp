@@ -111,7 +111,7 @@ TEST_F(AdapterLossTest, AdapterThatMayNotBeOpenedSaysHowToAllowIt)
     EXPECT_EQ(form.CommandInfo->text(), AccessDenied);
     expectStatusFits();
     form.PageControl2->tabOf(form.TabSheet11)->click();
-    testing_support::saveScreenshot(&form, "tarnel-access-denied");
+    testing_support::saveScreenshot(&form, dir.path(), "tarnel-access-denied");
 }
 
 TEST_F(AdapterLossTest, OtherFailuresStaySilentAsBefore)

@@ -284,13 +284,13 @@ TEST_F(DetectionTest, HotPluggedDeviceIsReadWithoutAClick)
     EXPECT_EQ(form.CommandInfo->text(), Success);
     form.PageControl2->tabOf(form.TabSheet11)->click();
     form.PageControl1->tabOf(form.TabSheet5)->click();
-    testing_support::saveScreenshot(&form, "tarnel-read-device");
+    testing_support::saveScreenshot(&form, dir.path(), "tarnel-read-device");
 
     adapters.unplug("00123");
     QMetaObject::invokeMethod(&form, &TGpsConfForm::DeviceChange, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     expectPlaceholders();
-    testing_support::saveScreenshot(&form, "tarnel-read-unplugged");
+    testing_support::saveScreenshot(&form, dir.path(), "tarnel-read-unplugged");
 }
 
 } // namespace

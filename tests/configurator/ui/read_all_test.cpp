@@ -224,7 +224,7 @@ TEST_F(ReadAllTest, TheLargeFontStaysForALaterConfiguredDevice)
 {
     device->settings.markUnset();
     ASSERT_TRUE(form.Button1Click());
-    testing_support::saveScreenshot(&form, "tarnel-read-not-configured");
+    testing_support::saveScreenshot(&form, dir.path(), "tarnel-read-not-configured");
     device->settings = NorvexSettings {};
     // Only one half of a version-40 counter answer unset is no unset value.
     device->settings.counter = 0xFFFF | (5u << 16);
@@ -236,7 +236,7 @@ TEST_F(ReadAllTest, TheLargeFontStaysForALaterConfiguredDevice)
     EXPECT_TRUE(sound.beeps.empty());
     EXPECT_EQ(form.CounterTime->text(), "65535");
     EXPECT_EQ(form.CounterTime34->text(), "5");
-    testing_support::saveScreenshot(&form, "tarnel-read-simple");
+    testing_support::saveScreenshot(&form, dir.path(), "tarnel-read-simple");
 }
 
 TEST_F(ReadAllTest, DhcpDecidesWhetherTheDeviceAddressesAreRead)

@@ -1,8 +1,8 @@
 #include "configurator/ui/button_page_control.h"
 #include "tests/configurator/ui/form_fixture.h"
+#include "tests/support/common/screenshot.h"
 
 #include <QAbstractItemView>
-#include <QDir>
 #include <QPainter>
 
 namespace {
@@ -41,7 +41,8 @@ protected:
 };
 
 // The window with the open list of one drop-down drawn over it where it shows on the screen.
-QString saveWithOpenList(QWidget& window, QComboBox* box, const QString& name)
+QString saveWithOpenList(
+    QWidget& window, QComboBox* box, const std::filesystem::path& folder, const QString& name)
 {
     QPixmap picture = window.grab();
     QWidget* list = box->view()->window();
@@ -53,7 +54,7 @@ QString saveWithOpenList(QWidget& window, QComboBox* box, const QString& name)
     painter.drawPixmap(-all.topLeft(), picture);
     painter.drawPixmap(listArea.topLeft() - all.topLeft(), list->grab());
     painter.end();
-    const QString path = QDir::temp().filePath("tarnel-" + name + ".png");
+    const QString path = testing_support::screenshotPath(folder, "tarnel-" + name);
     combined.save(path);
     return path;
 }
@@ -75,7 +76,7 @@ TEST_F(WindowLookTest, EveryItemOfEveryDropDownShowsWhole)
             QAbstractItemView* list = box->view();
             EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0))
                 << box->itemText(0).toStdString();
-            saveWithOpenList(form, box, QString("%1-list-%2").arg(page).arg(checked));
+            saveWithOpenList(form, box, dir.path(), QString("%1-list-%2").arg(page).arg(checked));
             box->hidePopup();
             ++checked;
         }
@@ -127,7 +128,7 @@ TEST_F(WindowLookTest, WriteButtonLooksDisabledWhenDisabledAndRedWhenEnabled)
     EXPECT_EQ(redPixels(form.Button5), 0);
     EXPECT_EQ(form.Button5->palette().color(QPalette::Disabled, QPalette::ButtonText),
         QApplication::palette(form.Button5).color(QPalette::Disabled, QPalette::ButtonText));
-    form.grab().save(QDir::temp().filePath("tarnel-write-disabled.png"));
+    testing_support::saveScreenshot(&form, dir.path(), "tarnel-write-disabled");
 }
 
 } // namespace

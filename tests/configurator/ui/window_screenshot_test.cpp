@@ -15,7 +15,7 @@ TEST_F(FormTest, ScreenshotsOfEveryPage)
     int shot = 1;
     for (QWidget* page : { form.TabSheet12, form.TabSheet13 }) {
         form.PageControl3->setCurrentWidget(page);
-        testing_support::saveScreenshot(&form, QString("tarnel-simple-%1").arg(shot++));
+        testing_support::saveScreenshot(&form, dir.path(), QString("tarnel-simple-%1").arg(shot++));
     }
     form.PageControl2->tabOf(form.TabSheet11)->click();
     shot = 1;
@@ -23,7 +23,7 @@ TEST_F(FormTest, ScreenshotsOfEveryPage)
              form.TabSheet7, form.TabSheet8, form.TabSheet5 }) {
         form.PageControl1->tabOf(page)->click();
         EXPECT_EQ(form.PageControl1->activePage(), page);
-        testing_support::saveScreenshot(&form, QString("tarnel-advanced-%1").arg(shot++));
+        testing_support::saveScreenshot(&form, dir.path(), QString("tarnel-advanced-%1").arg(shot++));
     }
 }
 

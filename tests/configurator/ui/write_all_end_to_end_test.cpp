@@ -61,7 +61,7 @@ TEST_F(WriteAllTest, DeviceReadEditedAndWrittenThroughTheWindow)
     EXPECT_EQ(readBack[0].number, 1);
     EXPECT_EQ(readBack[0].periodSend, 300);
 
-    testing_support::saveScreenshot(&form, "tarnel-after-write");
+    testing_support::saveScreenshot(&form, dir.path(), "tarnel-after-write");
 }
 
 } // namespace

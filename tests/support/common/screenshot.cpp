@@ -6,18 +6,16 @@
 
 namespace testing_support {
 
-QString saveScreenshot(QWidget* widget, const QString& name)
+QString screenshotPath(const std::filesystem::path& folder, const QString& name)
 {
-    const QString path = QDir::temp().filePath(name + ".png");
-    widget->grab().save(path);
-    return path;
+    const QString kept = qEnvironmentVariable("SCREENSHOT_FOLDER");
+    const QDir into(kept.isEmpty() ? QString::fromStdString(folder.string()) : kept);
+    return into.filePath(name + ".png");
 }
 
 QString saveScreenshot(QWidget* widget, const std::filesystem::path& folder, const QString& name)
 {
-    const QString kept = qEnvironmentVariable("SCREENSHOT_FOLDER");
-    const QDir into(kept.isEmpty() ? QString::fromStdString(folder.string()) : kept);
-    const QString path = into.filePath(name + ".png");
+    const QString path = screenshotPath(folder, name);
     widget->grab().save(path);
     return path;
 }
