@@ -47,6 +47,9 @@ double cpuSeconds(qint64 pid)
 // failed accepts, and serves the device that waited once the idle connections are gone.
 TEST(CollectorDescriptors, OutOfDescriptorsTheListenerWaitsAndServesLater)
 {
+#ifdef CHECKS_NEED_DESCRIPTORS
+    GTEST_SKIP() << "the sanitizer's own checks fail in a collector out of descriptors";
+#endif
     TempDir dir;
     e2e::BriscoRun brisco(dir.path() / "Brisco");
     fs::create_directories(brisco.dbfFolder());
@@ -70,9 +73,12 @@ TEST(CollectorDescriptors, OutOfDescriptorsTheListenerWaitsAndServesLater)
     EXPECT_LT(used, 0.25 * WatchMs / 1000) << "seconds of processor time while out of descriptors";
 
     DeviceUploader device(brisco.devicePort()); // waits in the queue of the listening socket
+    idle.clear();
+    // The block goes once the collector has let the idle connections go: sent earlier, it could
+    // reach a store still short of descriptors, which refuses it (the device would send it again).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openDescriptors(pid) < OpenFiles / 2; }, 20000));
     const std::string bytes = records(7, 0, 4);
     ASSERT_TRUE(device.send(dataBlock(7, "Pass_007", bytes)));
-    idle.clear();
     EXPECT_EQ(device.receiveReply(20000), brisco::DataReply);
     EXPECT_EQ(readFile(brisco.deviceFolder(7) + "/" +
                   [&] {
