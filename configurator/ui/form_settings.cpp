@@ -1,6 +1,7 @@
 #include "configurator/core/database_path.h"
 #include "configurator/core/settings_keys.h"
 #include "configurator/core/settings_values.h"
+#include "configurator/ui/control_factory.h"
 #include "configurator/ui/gps_conf_form.h"
 #include "configurator/ui/settings_controls.h"
 #include "configurator/ui/stored_database_path.h"
@@ -27,7 +28,7 @@ namespace {
     void setControlText(QWidget* control, const QString& text)
     {
         if (auto* list = qobject_cast<QComboBox*>(control))
-            list->setEditText(text);
+            controls::setDropDownText(list, text);
         else
             qobject_cast<QLineEdit*>(control)->setText(text);
     }

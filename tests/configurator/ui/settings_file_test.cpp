@@ -189,6 +189,10 @@ TEST_F(SettingsFileTest, EveryValueComesBackAtTheNextStart)
     platform::ProfileFile(iniPath).writeString("APN", "ApnDef", "internet");
     form = start();
     expectSameValues(snapshot(*form), before);
+    // A restored text selects its item too, so that the arrow keys move on from it.
+    for (QComboBox* list : { form->Point1NS, form->Point2NS, form->Point3NS, form->Point3EW })
+        EXPECT_EQ(list->currentIndex(), 1) << list->objectName().toStdString();
+    EXPECT_EQ(form->Point1EW->currentIndex(), 0);
     EXPECT_TRUE(form->DevIP->isEnabled());
     EXPECT_TRUE(form->WiFiKey->isEnabled());
     EXPECT_EQ(form->Label17->text(), "Период записи точек (сек):");
