@@ -131,9 +131,9 @@ TcpSocket TcpSocket::connectTo(const std::string& host, std::uint16_t port, cons
     return connectToAddress(*found, port, stop);
 }
 
-TcpSocket::Wait TcpSocket::waitReadable(int timeoutMs, const StopSignal* stop) const
+TcpSocket::Wait TcpSocket::waitFor(short events, int timeoutMs, const StopSignal* stop) const
 {
-    pollfd entries[2] = { { fd_, POLLIN, 0 }, { stop ? stop->fd() : -1, POLLIN, 0 } };
+    pollfd entries[2] = { { fd_, events, 0 }, { stop ? stop->fd() : -1, POLLIN, 0 } };
     const int ready = resumed([&] { return ::poll(entries, stop ? 2 : 1, timeoutMs); });
     if (ready < 0)
         return Wait::Failed;
@@ -141,22 +141,18 @@ TcpSocket::Wait TcpSocket::waitReadable(int timeoutMs, const StopSignal* stop) c
         return Wait::TimedOut;
     if (stop && (entries[1].revents & POLLIN))
         return Wait::Stopped;
-    // A closed or failed socket counts as readable: the receive then tells what happened.
+    // A closed or failed socket counts as ready: the receive or send then tells what happened.
     return (entries[0].revents & POLLNVAL) ? Wait::Failed : Wait::Ready;
+}
+
+TcpSocket::Wait TcpSocket::waitReadable(int timeoutMs, const StopSignal* stop) const
+{
+    return waitFor(POLLIN, timeoutMs, stop);
 }
 
 TcpSocket::Wait TcpSocket::waitWritable(int timeoutMs, const StopSignal* stop) const
 {
-    pollfd entries[2] = { { fd_, POLLOUT, 0 }, { stop ? stop->fd() : -1, POLLIN, 0 } };
-    const int ready = resumed([&] { return ::poll(entries, stop ? 2 : 1, timeoutMs); });
-    if (ready < 0)
-        return Wait::Failed;
-    if (ready == 0)
-        return Wait::TimedOut;
-    if (stop && (entries[1].revents & POLLIN))
-        return Wait::Stopped;
-    // A failed socket counts as writable: the send then tells what happened.
-    return (entries[0].revents & POLLNVAL) ? Wait::Failed : Wait::Ready;
+    return waitFor(POLLOUT, timeoutMs, stop);
 }
 
 ssize_t TcpSocket::receive(void* buffer, std::size_t size) const

@@ -62,6 +62,8 @@ public:
     bool shutdownBoth() const;
 
 private:
+    Wait waitFor(short events, int timeoutMs, const StopSignal* stop) const;
+
     int fd_ = -1;
 };
 
