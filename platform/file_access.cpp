@@ -69,8 +69,6 @@ namespace {
         return !isReadOnlyMode(mode) && ::access(target.c_str(), W_OK) == 0;
     }
 
-    // Writes a complete new file beside target, then puts it in place: rename replaces what is
-    // there, link refuses to.
     // The owner of a replaced file, which the new file keeps where this user may hand it over
     // (root may); elsewhere the rename makes this user the owner, as it always does.
     struct Owner {
@@ -78,6 +76,8 @@ namespace {
         gid_t group;
     };
 
+    // Writes a complete new file beside target, then puts it in place: rename replaces what is
+    // there, link refuses to.
     bool putInPlace(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
         bool replace, std::optional<Owner> owner = std::nullopt)
     {

@@ -195,7 +195,7 @@ void TBriscoForm::closeWithoutQuestion()
 void TBriscoForm::closeEvent(QCloseEvent* event)
 {
     if (closeRequested_ || FormCloseQuery()) {
-        // An upload still running ends after its current file, without its message.
+        // An upload still running stops at once, without its message.
         upload_->stopAndWait();
         event->accept();
     } else

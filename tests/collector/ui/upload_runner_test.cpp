@@ -104,7 +104,7 @@ TEST_F(UploadRunnerTest, NoServerEndsWithTheConnectionMessage)
 }
 
 // Closing waits for the thread while events go on; destroying the runner waits without them.
-TEST_F(UploadRunnerTest, ClosingOrDestroyingStopsAfterTheCurrentFileWithoutAMessage)
+TEST_F(UploadRunnerTest, ClosingOrDestroyingStopsAtOnceWithoutAMessage)
 {
     for (const bool destroy : { false, true }) {
         TestUploadServer server;
