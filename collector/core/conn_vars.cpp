@@ -11,7 +11,7 @@ void ResetSession(TConnVars& conn)
     conn.headerCount = 0;
     conn.payloadCount = 0;
     conn.pendingDigit = 0;
-    conn.oddByteAllowed = false;
+    conn.oddByteMayLead = false;
 }
 
 } // namespace brisco

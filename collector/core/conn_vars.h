@@ -28,7 +28,7 @@ struct TConnVars {
     std::uint32_t headerCount = 0;
     std::uint32_t payloadCount = 0; // payload bytes taken, of 2 x expectedSize
     char pendingDigit = 0; // the high digit of a hex pair whose low digit has not arrived
-    bool oddByteAllowed = false; // a packet ended with its receive: one byte alone may follow
+    bool oddByteMayLead = false; // a block ended: header[0] may be its odd last byte
 };
 
 // Drops the block and any part of a packet; keeps the device number and password for a later

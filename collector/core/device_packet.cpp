@@ -65,17 +65,62 @@ namespace {
             || beginsWith(bytes, n, Finish, FinishLength);
     }
 
-    // Whether the first count bytes (fewer than a header) can still grow into a header or
-    // "FINISH"; anything else is refused without waiting for more. Only checks that come before
-    // the password check are made here, so a refusal has the outcome the whole header would have.
+    BlockType kindOf(const char* header)
+    {
+        if (header[0] == '#' && header[1] == '#')
+            return DataBlock;
+        if (header[0] == '@' && header[1] == '@')
+            return ConfigurationBlock;
+        return NoBlock;
+    }
+
+    std::optional<std::uint32_t> numberOf(const char* header)
+    {
+        return scanUnsigned(header + NumberOffset, HeaderLength - NumberOffset);
+    }
+
+    bool numberInRange(std::uint32_t number)
+    {
+        return number != 0 && number <= MaxDeviceNumber;
+    }
+
+    bool marksInPlace(const char* header)
+    {
+        return header[7] == '@' && header[16] == 'L' && header[25] == ':';
+    }
+
+    // Whether the first count bytes of a packet can still grow into "FINISH" or into a header
+    // that passes every check before the password check; a start that cannot is refused at once,
+    // as the whole header would be. The missing bytes are filled in the way that passes the most:
+    // the kind's byte again, "1" for each missing number byte (after any start that can still
+    // lead to a number in range, they make one) and the marks.
     bool canStillBegin(const char* start, std::size_t count)
     {
         if (std::memcmp(start, Finish, std::min(count, FinishLength)) == 0)
             return true;
-        if (start[0] != '#' && start[0] != '@')
-            return false;
-        return (count < 2 || start[1] == start[0]) && (count <= 7 || start[7] == '@')
-            && (count <= 16 || start[16] == 'L');
+        char header[HeaderLength + 1] = "  11111@        L00000000:";
+        header[0] = header[1] = start[0];
+        std::memcpy(header, start, count);
+        const auto number = numberOf(header);
+        return kindOf(header) != NoBlock && number && numberInRange(*number)
+            && marksInPlace(header);
+    }
+
+    // After a block, the first byte that follows may be its odd last byte. It is when it cannot
+    // begin a packet, or when the bytes after it can; otherwise it begins the next packet. While
+    // both still fit (a lone "#", or "##"), more bytes decide.
+    void settleOddByte(TConnVars& conn)
+    {
+        if (!conn.oddByteMayLead || conn.headerCount == 0)
+            return;
+        if (canStillBegin(conn.header, conn.headerCount)) {
+            if (conn.headerCount == 1 || canStillBegin(conn.header + 1, conn.headerCount - 1))
+                return;
+        } else {
+            --conn.headerCount;
+            std::memmove(conn.header, conn.header + 1, conn.headerCount);
+        }
+        conn.oddByteMayLead = false;
     }
 
     // The checks of a complete header, in their order. On Collect the block buffer is there and
@@ -83,24 +128,24 @@ namespace {
     Outcome judgeHeader(const ListenerContext& context, TConnVars& conn)
     {
         const char* header = conn.header;
-        const bool data = header[0] == '#' && header[1] == '#';
-        if (!data && !(header[0] == '@' && header[1] == '@'))
+        const BlockType kind = kindOf(header);
+        if (kind == NoBlock)
             return Outcome::Refused;
-        const auto number = scanUnsigned(header + NumberOffset, HeaderLength - NumberOffset);
+        const auto number = numberOf(header);
         if (!number)
             return Outcome::Refused;
         conn.deviceNumber = *number;
-        if (conn.deviceNumber == 0 || conn.deviceNumber > MaxDeviceNumber)
+        if (!numberInRange(conn.deviceNumber))
             return Outcome::Refused;
         if (!context.registry.findDevice(conn.deviceNumber))
             return Outcome::Refused;
-        if (header[7] != '@' || header[16] != 'L' || header[25] != ':')
+        if (!marksInPlace(header))
             return Outcome::Refused;
         std::memcpy(conn.password, header + PasswordOffset, 8);
         conn.password[8] = '\0';
         if (!CheckDevicePassword(context, conn))
             return Outcome::Refused;
-        conn.blockType = data ? DataBlock : ConfigurationBlock;
+        conn.blockType = kind;
 
         std::uint32_t size = 0;
         for (int i = 0; i < 4; ++i) {
@@ -169,11 +214,6 @@ namespace {
 bool ProcessDevicePacket(const ListenerContext& context, TConnVars& conn,
     const platform::TcpSocket& socket, const char* bytes, std::size_t n)
 {
-    if (conn.oddByteAllowed) {
-        conn.oddByteAllowed = false;
-        if (n == 1)
-            return true; // the odd last byte of the packet before
-    }
     // A new packet while one is incomplete: the device gave that one up, so it is dropped.
     if ((conn.blockType != NoBlock || conn.headerCount > 0) && beginsPacket(bytes, n))
         ResetSession(conn);
@@ -185,21 +225,26 @@ bool ProcessDevicePacket(const ListenerContext& context, TConnVars& conn,
             std::memcpy(conn.header + conn.headerCount, bytes + at, taken);
             conn.headerCount += static_cast<std::uint32_t>(taken);
             at += taken;
+            settleOddByte(conn);
             if (beginsWith(conn.header, conn.headerCount, Finish, FinishLength)) {
                 // The rest of the receive is ignored.
                 ResetSession(conn);
                 MarkDeviceState(context, conn, Finished);
                 return true;
             }
-            const bool refused = conn.headerCount < HeaderLength
-                ? !canStillBegin(conn.header, conn.headerCount)
-                : judgeHeader(context, conn) == Outcome::Refused;
-            if (refused) {
+            if (conn.headerCount < HeaderLength) {
+                if (!canStillBegin(conn.header, conn.headerCount)) {
+                    ResetSession(conn);
+                    return false;
+                }
+                // The rest comes later in this receive when an odd byte was dropped, else in a
+                // later one.
+                continue;
+            }
+            if (judgeHeader(context, conn) == Outcome::Refused) {
                 ResetSession(conn);
                 return false;
             }
-            if (conn.headerCount < HeaderLength)
-                return true; // the rest of the header comes in a later receive
         }
         const auto taken = collectPayload(conn, bytes + at, n - at);
         if (!taken) {
@@ -212,9 +257,7 @@ bool ProcessDevicePacket(const ListenerContext& context, TConnVars& conn,
         if (StoreDeviceBlock(context, socket, conn))
             MarkDeviceState(context, conn, Receiving);
         ResetSession(conn);
-        if (n - at == 1)
-            return true; // the odd last byte of this packet
-        conn.oddByteAllowed = at == n;
+        conn.oddByteMayLead = true;
     }
     return true;
 }

@@ -98,17 +98,26 @@ namespace {
         { "a block of several hundred kilobytes", { Large }, 1, R(0, 25000), brisco::Receiving },
     };
 
+    // Each part with a pause after it, so that each is a receive of its own.
+    ::testing::AssertionResult sendApart(
+        DeviceUploader& device, const std::vector<std::string>& parts)
+    {
+        platform::SteadyClock pause;
+        for (const std::string& part : parts) {
+            if (!device.send(part))
+                return ::testing::AssertionFailure() << "send failed";
+            pause.sleepMs(20);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     class SpanTable : public Listener, public ::testing::WithParamInterface<SpanCase> { };
 
     TEST_P(SpanTable, IsStoredOnceAndAnswered)
     {
         const SpanCase& c = GetParam();
-        platform::SteadyClock pause;
         DeviceUploader device(listener->port());
-        for (const std::string& part : c.sends) {
-            ASSERT_TRUE(device.send(part));
-            pause.sleepMs(20);
-        }
+        ASSERT_TRUE(sendApart(device, c.sends));
         for (int i = 0; i < c.replies; ++i)
             EXPECT_EQ(device.receiveReply(), Data);
         EXPECT_TRUE(eventually([&] { return entry(123).state == c.state; }));
@@ -119,6 +128,68 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Table, SpanTable, ::testing::ValuesIn(SpanCases));
+
+    struct StreamCase {
+        const char* name;
+        std::vector<std::string> sends; // with a pause after each
+        std::string replies;
+        std::string stored; // the data DayFile
+        std::string storedConfiguration; // the configuration DayFile
+        brisco::TDeviceState state;
+        bool refused = false; // closed by the collector; else open until the device ends
+    };
+
+    void PrintTo(const StreamCase& c, std::ostream* out)
+    {
+        *out << c.name;
+    }
+
+    const std::string Next = dataBlock(123, "Pass_123", R(2, 1));
+    const std::string Configuration = configurationBlock(123, "Pass_123", "conf");
+    const std::string Nul(1, '\0');
+    const std::string Conf = brisco::ConfigurationReply;
+
+    // The byte after a block: its odd last byte, or the first of the next packet.
+    const StreamCase StreamCases[] = {
+        { "a lone # begins the rest of the next block", { Block, "#", Next.substr(1) }, Data + Data,
+            R(0, 3), "", brisco::Receiving },
+        { "a lone @ begins the rest of a configuration block",
+            { Block, "@", Configuration.substr(1) }, Data + Conf, R(0, 2), "conf",
+            brisco::Receiving },
+        { "a lone F begins INISH", { Block, "F", "INISH" }, Data, R(0, 2), "", brisco::Finished },
+        { "a lone NUL before a whole block is the odd byte", { Block, Nul, Next }, Data + Data,
+            R(0, 3), "", brisco::Receiving },
+        { "a lone # before a whole block is the odd byte", { Block, "#", Next }, Data + Data,
+            R(0, 3), "", brisco::Receiving },
+        { "block, odd NUL and block in one send", { Block + Nul + Next }, Data + Data, R(0, 3), "",
+            brisco::Receiving },
+        { "block, odd # and block in one send", { Block + "#" + Next }, Data + Data, R(0, 3), "",
+            brisco::Receiving },
+        { "a start that no number can follow is refused at once", { "##a" }, "", "", "",
+            brisco::NotDetected, true },
+    };
+
+    class StreamTable : public Listener, public ::testing::WithParamInterface<StreamCase> { };
+
+    TEST_P(StreamTable, StoresAndAnswers)
+    {
+        const StreamCase& c = GetParam();
+        DeviceUploader device(listener->port());
+        ASSERT_TRUE(sendApart(device, c.sends));
+        std::string replies;
+        for (std::size_t i = 0; i < c.replies.size(); i += brisco::ReplyLength)
+            replies += device.receiveReply();
+        EXPECT_EQ(replies, c.replies);
+        // The clock stands still: a close is never the silence rule.
+        if (!c.refused)
+            device.endSending();
+        EXPECT_TRUE(device.closedWithoutReply());
+        EXPECT_EQ(readFile(dayFile(123)), c.stored);
+        EXPECT_EQ(readFile(dayFile(123, "log")), c.storedConfiguration);
+        EXPECT_EQ(entry(123).state, c.state);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Table, StreamTable, ::testing::ValuesIn(StreamCases));
 
     TEST_F(Listener, PausedAcceptsNothingWhileAcceptedConnectionsGoOn)
     {

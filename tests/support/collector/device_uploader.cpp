@@ -1,5 +1,7 @@
 #include "tests/support/collector/device_uploader.h"
 
+#include <sys/socket.h>
+
 namespace testing_support {
 
 namespace {
@@ -42,6 +44,11 @@ bool DeviceUploader::closedWithoutReply(int timeoutMs)
     char byte;
     return socket_.waitReadable(timeoutMs) == platform::TcpSocket::Wait::Ready
         && socket_.receive(&byte, 1) <= 0; // a reset counts as closed too
+}
+
+void DeviceUploader::endSending() const
+{
+    ::shutdown(socket_.fd(), SHUT_WR);
 }
 
 } // namespace testing_support

@@ -20,6 +20,8 @@ public:
     std::string receiveReply(int timeoutMs = 10000);
     // True when the collector closed the connection within timeoutMs without sending anything.
     bool closedWithoutReply(int timeoutMs = 10000);
+    // Tells the collector that nothing more comes; it closes once it has read everything.
+    void endSending() const;
     void close() { socket_.close(); }
 
 private:
