@@ -53,6 +53,17 @@ namespace {
         return value;
     }
 
+    // Whether a name written into a line reads back as itself: no blanks at its ends, no line
+    // break, not the character that would end it (stop), and for a key no start that would make
+    // the line a comment or a section header.
+    bool readsBackAs(std::string_view name, std::string_view stop, bool isKey)
+    {
+        if (trimmed(name).size() != name.size() || name.find_first_of(LineEnd) != name.npos
+            || name.find_first_of(stop) != name.npos)
+            return false;
+        return !isKey || name.empty() || (name.front() != ';' && name.front() != '[');
+    }
+
 } // namespace
 
 ProfileText::ProfileText(std::string text)
@@ -62,20 +73,19 @@ ProfileText::ProfileText(std::string text)
 }
 
 ProfileText::ProfileText(const ProfileText& other)
-    : ProfileText(other.text_)
+    : ProfileText(other.text())
 {
 }
 
 ProfileText::ProfileText(ProfileText&& other) noexcept
-    : ProfileText(std::exchange(other.text_, std::string()))
+    : ProfileText(other.take())
 {
-    other.parse();
 }
 
 ProfileText& ProfileText::operator=(const ProfileText& other)
 {
     if (this != &other) {
-        text_ = other.text_;
+        text_ = other.text();
         parse();
     }
     return *this;
@@ -84,11 +94,18 @@ ProfileText& ProfileText::operator=(const ProfileText& other)
 ProfileText& ProfileText::operator=(ProfileText&& other) noexcept
 {
     if (this != &other) {
-        text_ = std::exchange(other.text_, std::string());
+        text_ = other.take();
         parse();
-        other.parse();
     }
     return *this;
+}
+
+std::string ProfileText::take()
+{
+    flush();
+    std::string text = std::exchange(text_, std::string());
+    parse();
+    return text;
 }
 
 std::size_t ProfileText::FoldedHash::operator()(std::string_view name) const
@@ -153,6 +170,12 @@ void ProfileText::parse()
     lines_.clear();
     sections_.clear();
     keys_.clear();
+    newValues_.clear();
+    addedKeys_.clear();
+    addedIndex_.clear();
+    appended_.clear();
+    newSections_.clear();
+    newSectionIndex_.clear();
     std::size_t begin = 0;
     while (begin < text_.size()) {
         const auto newline = text_.find('\n', begin);
@@ -189,40 +212,62 @@ const ProfileText::Section* ProfileText::findSection(std::string_view name) cons
     return found == sections_.end() ? nullptr : &found->second;
 }
 
-const ProfileText::Line* ProfileText::findKey(std::string_view section, std::string_view key) const
+std::optional<std::size_t> ProfileText::findHeader(std::string_view name) const
 {
-    const Section* range = findSection(section);
-    if (!range)
-        return nullptr;
-    const auto found = keys_.find(KeyName { range->header, key });
-    return found == keys_.end() ? nullptr : &lines_[found->second];
+    if (const Section* range = findSection(name))
+        return range->header;
+    const auto added = newSectionIndex_.find(name);
+    if (added == newSectionIndex_.end())
+        return std::nullopt;
+    return lines_.size() + added->second;
+}
+
+std::optional<std::string_view> ProfileText::findRawValue(
+    std::string_view section, std::string_view key) const
+{
+    const auto header = findHeader(section);
+    if (!header)
+        return std::nullopt;
+    if (const auto found = keys_.find(KeyName { *header, key }); found != keys_.end()) {
+        const auto changed = newValues_.find(found->second);
+        if (changed != newValues_.end())
+            return changed->second;
+        return of(lines_[found->second].value);
+    }
+    if (const auto added = addedIndex_.find(KeyName { *header, key }); added != addedIndex_.end())
+        return addedKeys_[added->second].value;
+    return std::nullopt;
 }
 
 bool ProfileText::sectionExists(std::string_view section) const
 {
     // As the class library asks it: a section counts only when it holds a key.
-    const Section* range = findSection(section);
-    return range && range->hasKey;
+    const auto header = findHeader(section);
+    if (!header)
+        return false;
+    if (*header >= lines_.size())
+        return true; // added with its first key
+    return findSection(section)->hasKey || appended_.contains(*header);
 }
 
 bool ProfileText::valueExists(std::string_view section, std::string_view key) const
 {
-    return findKey(section, key) != nullptr;
+    return findRawValue(section, key).has_value();
 }
 
 std::string ProfileText::readString(
     std::string_view section, std::string_view key, std::string_view fallback) const
 {
-    if (const Line* line = findKey(section, key))
-        return std::string(cleanValue(of(line->value)));
+    if (const auto raw = findRawValue(section, key))
+        return std::string(cleanValue(*raw));
     return std::string(fallback);
 }
 
 std::int32_t ProfileText::readInteger(
     std::string_view section, std::string_view key, std::int32_t fallback) const
 {
-    if (const Line* line = findKey(section, key))
-        return TryStrToInt(cleanValue(of(line->value))).value_or(fallback);
+    if (const auto raw = findRawValue(section, key))
+        return TryStrToInt(cleanValue(*raw)).value_or(fallback);
     return fallback;
 }
 
@@ -235,28 +280,98 @@ void ProfileText::writeString(
     std::string_view section, std::string_view key, std::string_view value)
 {
     value = value.substr(0, value.find_first_of(LineEnd));
-    const Section* range = findSection(section);
-    if (!range) {
-        if (!text_.empty() && text_.back() != '\n')
-            text_ += LineEnd;
-        text_.append("[").append(section).append("]").append(LineEnd);
-        text_.append(key).append("=").append(value).append(LineEnd);
-    } else if (const Line* line = findKey(section, key)) {
-        const std::string replacement = std::string(of(line->name)) + "=" + std::string(value);
-        text_.replace(line->begin, line->end - line->begin, replacement);
+    // A name that the text would read back as another one goes through the parser at once, so
+    // that every later look-up finds what the file will hold.
+    const bool readsBack = readsBackAs(section, "]", false) && readsBackAs(key, "=", true);
+    if (!readsBack)
+        flush();
+    edit(section, key, value);
+    if (!readsBack)
+        flush();
+}
+
+void ProfileText::edit(std::string_view section, std::string_view key, std::string_view value)
+{
+    std::size_t header;
+    if (const Section* range = findSection(section)) {
+        header = range->header;
+        if (const auto found = keys_.find(KeyName { header, key }); found != keys_.end()) {
+            newValues_[found->second] = value;
+            return;
+        }
+    } else if (const auto added = newSectionIndex_.find(section); added != newSectionIndex_.end()) {
+        header = lines_.size() + added->second;
     } else {
-        std::size_t after = range->header;
-        for (std::size_t i = range->first; i < range->last; ++i)
+        const std::size_t index = newSections_.size();
+        header = lines_.size() + index;
+        newSectionIndex_.emplace(newSections_.emplace_back(section), index);
+    }
+    if (const auto found = addedIndex_.find(KeyName { header, key }); found != addedIndex_.end()) {
+        addedKeys_[found->second].value = value;
+        return;
+    }
+    const std::size_t index = addedKeys_.size();
+    const AddedKey& line
+        = addedKeys_.emplace_back(AddedKey { std::string(key), std::string(value) });
+    addedIndex_.emplace(KeyName { header, line.name }, index);
+    appended_[header].push_back(index);
+}
+
+std::string ProfileText::text() const
+{
+    if (newValues_.empty() && appended_.empty())
+        return text_;
+    // The keys added to a section of the text go after its last key, or its header.
+    std::unordered_map<std::size_t, std::size_t> insertAfter; // line -> header
+    for (const auto& [header, keys] : appended_) {
+        if (header >= lines_.size())
+            continue;
+        const Section& range = *findSection(of(lines_[header].name));
+        std::size_t after = header;
+        for (std::size_t i = range.first; i < range.last; ++i)
             if (lines_[i].kind == Kind::Key)
                 after = i;
-        const std::size_t at = lines_[after].next;
-        std::string inserted;
-        // The file's last line may have no LF, only a CR that reads as part of the line.
-        if (text_[at - 1] != '\n')
-            inserted += LineEnd;
-        inserted.append(key).append("=").append(value).append(LineEnd);
-        text_.insert(at, inserted);
+        insertAfter.emplace(after, header);
     }
+    std::string result;
+    result.reserve(text_.size() + text_.size() / 8);
+    // A line of its own, even after a last line without LF.
+    const auto startLine = [&result] {
+        if (!result.empty() && result.back() != '\n')
+            result += LineEnd;
+    };
+    const auto appendKeys = [&](std::size_t header) {
+        for (const std::size_t index : appended_.at(header)) {
+            startLine();
+            const AddedKey& key = addedKeys_[index];
+            result.append(key.name).append("=").append(key.value).append(LineEnd);
+        }
+    };
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (const auto changed = newValues_.find(i); changed != newValues_.end())
+            result.append(of(line.name))
+                .append("=")
+                .append(changed->second)
+                .append(text_, line.end, line.next - line.end);
+        else
+            result.append(text_, line.begin, line.next - line.begin);
+        if (const auto at = insertAfter.find(i); at != insertAfter.end())
+            appendKeys(at->second);
+    }
+    for (std::size_t i = 0; i < newSections_.size(); ++i) {
+        startLine();
+        result.append("[").append(newSections_[i]).append("]").append(LineEnd);
+        appendKeys(lines_.size() + i);
+    }
+    return result;
+}
+
+void ProfileText::flush()
+{
+    if (newValues_.empty() && appended_.empty())
+        return;
+    text_ = text();
     parse();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,7 +15,8 @@ namespace platform {
 // to case; the first section of a name and the first of duplicate keys win; values are trimmed of
 // blanks and of one pair of enclosing quotes. Texts are the file's own bytes (Windows-1251). Lines
 // end in CR LF (LF alone is read too). A write changes only its own line, or adds one, so the rest
-// of the text stays byte for byte.
+// of the text stays byte for byte. Writes are kept beside the text and folded into it in one pass
+// when the text is asked for, so a series of them costs one pass rather than one each.
 class ProfileText {
 public:
     explicit ProfileText(std::string text = {});
@@ -23,7 +26,8 @@ public:
     ProfileText& operator=(const ProfileText& other);
     ProfileText& operator=(ProfileText&& other) noexcept;
 
-    const std::string& text() const { return text_; }
+    // The text with every write in it.
+    std::string text() const;
 
     // As the class library asks it: true only when the section holds at least one key.
     bool sectionExists(std::string_view section) const;
@@ -67,6 +71,7 @@ private:
         bool hasKey;
     };
 
+    // Builds the index of text_; writes kept beside it are dropped.
     void parse();
     Line classified(std::size_t begin, std::size_t end, std::size_t next) const;
     std::string_view of(Span span) const
@@ -74,7 +79,16 @@ private:
         return std::string_view(text_).substr(span.begin, span.size);
     }
     const Section* findSection(std::string_view name) const;
-    const Line* findKey(std::string_view section, std::string_view key) const;
+    // The section's header line, or for a section that only writes added, a number past the lines.
+    std::optional<std::size_t> findHeader(std::string_view name) const;
+    // The text after "=" of the key, as the text would hold it with every write in it.
+    std::optional<std::string_view> findRawValue(
+        std::string_view section, std::string_view key) const;
+    void edit(std::string_view section, std::string_view key, std::string_view value);
+    // Folds the writes into the text and indexes it anew.
+    void flush();
+    // Empties the text, handing it over with every write in it.
+    std::string take();
 
     std::string text_;
     std::vector<Line> lines_;
@@ -100,6 +114,21 @@ private:
     // The first line of each key of a counted section: one map for the whole text, since a file
     // may hold thousands of sections.
     std::unordered_map<KeyName, std::size_t, KeyHash, KeyEqual> keys_;
+
+    // Writes not yet in text_. Added names live in deques, whose elements never move, so the
+    // indexes may hold views into them.
+    struct AddedKey {
+        std::string name;
+        std::string value;
+    };
+    std::unordered_map<std::size_t, std::string> newValues_; // key line -> its new value
+    std::deque<AddedKey> addedKeys_;
+    std::unordered_map<KeyName, std::size_t, KeyHash, KeyEqual> addedIndex_; // -> addedKeys_
+    // Section header -> its added keys (addedKeys_) in the order written.
+    std::unordered_map<std::size_t, std::vector<std::size_t>> appended_;
+    // Sections added at the end; the i-th has the header number lines_.size() + i.
+    std::deque<std::string> newSections_;
+    std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual> newSectionIndex_;
 };
 
 } // namespace platform

@@ -296,6 +296,52 @@ TEST_F(ProfileFileTest, UpdateWritesOnceTheBytesOfSeparateWrites)
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
 }
 
+TEST_F(ProfileFileTest, SeriesOfWritesReadsAndLeavesWhatWritesOneByOneDo)
+{
+    const char* texts[]
+        = { "", "[S]\r\nA=1", "[S]\r\nA=1\r", "[S]\r", "[Empty]\n\n[Next]\nA=1\n; end", Sample };
+    const auto writes = [](auto& target) {
+        target.writeString("S", "K", "v");
+        target.writeString("New", "X", "x");
+        target.writeString("s", "A", "2");
+        target.writeString("next", "b", "3");
+        // Names that read back as other ones.
+        target.writeString(" Odd ", " key ", "o");
+        target.writeString("Odd", "key", "p");
+        target.writeString("S", "a=b", "c");
+        target.writeString("S", "a", "d");
+        target.writeString("Empty", "K", "e");
+        target.writeString("new", "x", "again");
+        target.writeString("S", "k", "w");
+        target.writeString("Server", "IP", "1.2.3.4");
+        target.writeString("Later", "Y", "y");
+        target.writeString("S", "Z", "z");
+        target.writeString("Next", "Q", "q");
+    };
+    const std::pair<const char*, const char*> keys[] = { { "S", "K" }, { "S", "A" }, { "S", "a=b" },
+        { "New", "X" }, { "Empty", "K" }, { "Next", "B" }, { "Next", "Q" }, { "Odd", "key" },
+        { " Odd ", " key " }, { "Server", "IP" }, { "Later", "Y" }, { "S", "Z" } };
+    const char* sections[] = { "S", "New", "Empty", "Next", "Odd", "Later", "Nowhere" };
+    for (const char* before : texts) {
+        SCOPED_TRACE(before);
+        writeFile(path, before);
+        writes(file);
+        const std::string oneByOne = readFile(path);
+        const platform::ProfileText written = file.snapshot();
+
+        writeFile(path, before);
+        file.update([&](platform::ProfileText& text) {
+            writes(text);
+            for (const auto& [section, key] : keys)
+                EXPECT_EQ(text.readString(section, key, "-"), written.readString(section, key, "-"))
+                    << section << " " << key;
+            for (const char* section : sections)
+                EXPECT_EQ(text.sectionExists(section), written.sectionExists(section)) << section;
+        });
+        EXPECT_EQ(readFile(path), oneByOne);
+    }
+}
+
 TEST_F(ProfileFileTest, FailedUpdateLeavesTheFileAsItWas)
 {
     writeFile(path, "[S]\r\nK=old\r\n");
