@@ -30,8 +30,7 @@ namespace {
 char windows1251Character(char32_t character)
 {
     // A character outside Windows-1251 arrives as "?", as in a window of that code page.
-    const std::string bytes = platform::toCp1251(QString::fromUcs4(&character, 1));
-    return bytes.empty() ? '?' : bytes.front();
+    return platform::toCp1251(QString::fromUcs4(&character, 1)).front();
 }
 
 std::optional<char> typedCharacter(const QKeyEvent& event)
@@ -85,8 +84,9 @@ bool TypingFilter::refuses(QLineEdit* edit, char character) const
 }
 
 // An input method (compose key, ibus or fcitx engine, on-screen keyboard) hands over whole texts:
-// each of their characters passes the rule and the limit as if typed. Control characters in such
-// a text are no editing keys and never go in.
+// each of their characters goes in as if typed, in its Windows-1251 form, by the rule and the
+// limit. Control characters in such a text are no editing keys and never go in, as the edit takes
+// none typed.
 QString TypingFilter::acceptedCommit(const QLineEdit* edit, const QString& commit) const
 {
     QString accepted;
@@ -95,13 +95,14 @@ QString TypingFilter::acceptedCommit(const QLineEdit* edit, const QString& commi
     int free = limited ? std::max(room(edit), 0) : 0;
     for (const char32_t character : commit.toUcs4()) {
         const char byte = windows1251Character(character);
-        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F)
+        const QString text = platform::fromCp1251(std::string_view(&byte, 1));
+        if (text.front().category() == QChar::Other_Control)
             continue;
         if (rule_ && !keyRuleAccepts(*rule_, byte))
             continue;
         if (limited && free-- == 0)
             break;
-        accepted.append(QString::fromUcs4(&character, 1));
+        accepted += text;
     }
     return accepted;
 }
@@ -118,11 +119,17 @@ bool TypingFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     QLineEdit* edit = editOf(watched);
-    const std::optional<char> character = typedCharacter(*static_cast<QKeyEvent*>(event));
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const std::optional<char> character = typedCharacter(*key);
     if (!edit || !character)
         return false;
     if (refuses(edit, *character))
         return true;
+    if (*character == '?' && !key->text().startsWith('?')) {
+        // A character that Windows-1251 lacks goes in as the "?" it becomes there.
+        edit->insert(QStringLiteral("?"));
+        return true;
+    }
     if (*character == CtrlV && maxLength_ > 0) {
         // A pasted text is cut to the room that the limit leaves, as the edit control does.
         const int free = room(edit);

@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QTest>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -19,12 +20,18 @@ QLineEdit* editOf(QWidget* field)
     return static_cast<QLineEdit*>(field);
 }
 
-// Types the characters one key at a time; Cyrillic letters arrive as the text of an unknown key,
-// as a keyboard layout delivers them.
+// Types the characters one key at a time, as a keyboard layout delivers them: control characters
+// by Ctrl and a letter, DEL by the Delete key, letters other than Latin as the text of an unknown
+// key.
 void type(QWidget* field, const QString& characters)
 {
+    constexpr char16_t Del = 0x7F;
     for (const QChar c : characters) {
-        if (c.unicode() < 0x80)
+        if (c.unicode() < 0x20)
+            QTest::keyClick(field, Qt::Key(Qt::Key_A + c.unicode() - 1), Qt::ControlModifier);
+        else if (c.unicode() == Del)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Delete, QString(c), Qt::NoModifier);
+        else if (c.unicode() < 0x80)
             QTest::keyClick(field, c.toLatin1());
         else
             QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
@@ -170,6 +177,49 @@ TEST_F(FieldRuleTest, InputMethodTextIsFilteredCharacterByCharacter)
         editOf(c.field)->setText("");
         commit(c.field, c.committed);
         EXPECT_EQ(editOf(c.field)->text(), c.result);
+    }
+}
+
+// Typed or committed by an input method, a character of each kind leaves the same field: one
+// outside Windows-1251 goes in as the "?" it becomes there, control characters and DEL never go in,
+// and the field's rule decides the rest.
+TEST_F(FieldRuleTest, TypedAndCommittedCharactersOfEachKindLeaveTheSameField)
+{
+    const struct {
+        const char* name;
+        QString character;
+    } kinds[] = {
+        { "Latin", "a" },
+        { "Cyrillic", "ж" },
+        { "outside Windows-1251", "é" },
+        { "control character", QString(QChar(0x02)) },
+        { "DEL", QString(QChar(0x7F)) },
+        { "control character of the upper half", QString(QChar(0x98)) },
+    };
+    // What each rule keeps of each kind, in that order.
+    const QStringList none = { "", "", "", "", "", "" };
+    const QStringList printable = { "a", "ж", "?", "", "", "" };
+    const std::map<std::optional<KeyRule>, QStringList> kept = {
+        { KeyRule::EditKeyPress, none },
+        { KeyRule::ControlPointKeyPress, none },
+        { KeyRule::Point1TelKeyPress, none },
+        { KeyRule::ipKeyPress, none },
+        { KeyRule::PassEdit, { "a", "", "?", "", "", "" } },
+        { KeyRule::WiFiKeyKeyPress, printable },
+        { std::nullopt, printable },
+    };
+    for (const FieldRule& row : fieldRules(form)) {
+        QLineEdit* edit = editOf(row.field);
+        for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
+            SCOPED_TRACE(std::string(row.name) + " " + kinds[kind].name);
+            const QString expected = kept.at(row.rule).at(static_cast<qsizetype>(kind));
+            edit->setText("");
+            type(row.field, kinds[kind].character);
+            EXPECT_EQ(edit->text(), expected) << "typed";
+            edit->setText("");
+            commit(row.field, kinds[kind].character);
+            EXPECT_EQ(edit->text(), expected) << "input method";
+        }
     }
 }
 
