@@ -70,9 +70,15 @@ TypingFilter::TypingFilter(QWidget* field, std::optional<KeyRule> rule, int maxL
     field->installEventFilter(this);
 }
 
-int TypingFilter::room(const QLineEdit* edit) const
+// What the limit leaves once the selection, and then the range that an input method replaces, are
+// gone; the edit removes such a range only where it lies wholly within the text.
+int TypingFilter::room(const QLineEdit* edit, int replacementStart, int replacementLength) const
 {
-    return maxLength_ - static_cast<int>(edit->text().size() - edit->selectedText().size());
+    const int kept = static_cast<int>(edit->text().size()) - edit->selectionLength();
+    const int cursor = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const int start = std::max(cursor + replacementStart, 0);
+    const bool replaces = replacementLength > 0 && start + replacementLength <= kept;
+    return maxLength_ - kept + (replaces ? replacementLength : 0);
 }
 
 bool TypingFilter::refuses(QLineEdit* edit, char character) const
@@ -84,16 +90,18 @@ bool TypingFilter::refuses(QLineEdit* edit, char character) const
 }
 
 // An input method (compose key, ibus or fcitx engine, on-screen keyboard) hands over whole texts:
-// each of their characters goes in as if typed, in its Windows-1251 form, by the rule and the
-// limit. Control characters in such a text are no editing keys and never go in, as the edit takes
-// none typed.
-QString TypingFilter::acceptedCommit(const QLineEdit* edit, const QString& commit) const
+// each of their characters goes in as if typed, in its Windows-1251 form, by the rule and within
+// the room left after the replacement. Control characters in such a text are no editing keys and
+// never go in, as the edit takes none typed.
+QString TypingFilter::acceptedCommit(const QLineEdit* edit, const QInputMethodEvent& input) const
 {
     QString accepted;
     const bool limited = maxLength_ > 0;
     // A text put in from code may already be longer than the limit.
-    int free = limited ? std::max(room(edit), 0) : 0;
-    for (const char32_t character : commit.toUcs4()) {
+    int free = limited
+        ? std::max(room(edit, input.replacementStart(), input.replacementLength()), 0)
+        : 0;
+    for (const char32_t character : input.commitString().toUcs4()) {
         const char byte = windows1251Character(character);
         const QString text = platform::fromCp1251(std::string_view(&byte, 1));
         if (text.front().category() == QChar::Other_Control)
@@ -111,9 +119,15 @@ bool TypingFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::InputMethod) {
         auto* input = static_cast<QInputMethodEvent*>(event);
-        if (const QLineEdit* edit = editOf(watched); edit && !input->commitString().isEmpty())
-            input->setCommitString(acceptedCommit(edit, input->commitString()),
-                input->replacementStart(), input->replacementLength());
+        if (const QLineEdit* edit = editOf(watched); edit && !input->commitString().isEmpty()) {
+            // A refused text replaces nothing either, as a refused key changes nothing.
+            const QString accepted = acceptedCommit(edit, *input);
+            if (accepted.isEmpty())
+                input->setCommitString(QString());
+            else
+                input->setCommitString(
+                    accepted, input->replacementStart(), input->replacementLength());
+        }
         return false;
     }
     if (event->type() != QEvent::KeyPress)

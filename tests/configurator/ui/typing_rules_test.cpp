@@ -38,11 +38,12 @@ void type(QWidget* field, const QString& characters)
     }
 }
 
-// Hands the text over as an input method commits it.
-void commit(QWidget* field, const QString& text)
+// Hands the text over as an input method commits it, in place of replaceLength characters from
+// replaceFrom on, counted from the cursor.
+void commit(QWidget* field, const QString& text, int replaceFrom = 0, int replaceLength = 0)
 {
     QInputMethodEvent event;
-    event.setCommitString(text);
+    event.setCommitString(text, replaceFrom, replaceLength);
     QApplication::sendEvent(field, &event);
 }
 
@@ -220,6 +221,57 @@ TEST_F(FieldRuleTest, TypedAndCommittedCharactersOfEachKindLeaveTheSameField)
             commit(row.field, kinds[kind].character);
             EXPECT_EQ(edit->text(), expected) << "input method";
         }
+    }
+}
+
+// A committed text takes the place of the selection and then of the range it names around the
+// cursor, and is judged on the field as it would be after that: taken, it replaces as it asks;
+// refused by the rule or the limit, it leaves the field as it was.
+TEST_F(FieldRuleTest, InputMethodCommitsReplaceWhenTakenAndChangeNothingWhenRefused)
+{
+    constexpr int NoSelection = -1;
+    struct Case {
+        QWidget* field;
+        QString text;
+        int selectionStart;
+        int selectionLength;
+        QString committed;
+        int replaceFrom;
+        int replaceLength;
+        QString result;
+    };
+    // The cursor stands at the end of the text; Edit1 takes three digits, Edit2 five.
+    const Case cases[] = {
+        { form.Edit1, "123", NoSelection, 0, "4", -1, 1, "124" },
+        { form.Edit1, "123", NoSelection, 0, "45", -1, 1, "124" },
+        { form.Edit1, "123", NoSelection, 0, "45", -2, 2, "145" },
+        { form.Edit1, "123", NoSelection, 0, "x", -1, 1, "123" },
+        { form.Edit1, "123", NoSelection, 0, "4", 0, 0, "123" },
+        // A range reaching past the end of the text removes nothing.
+        { form.Edit1, "123", NoSelection, 0, "4", 0, 1, "123" },
+        { form.Edit1, "123", 1, 1, "4", 0, 0, "143" },
+        { form.Edit1, "123", 0, 3, "x", 0, 0, "123" },
+        { form.Edit1, "123", 1, 1, "4", -1, 1, "43" },
+        { form.Edit2, "123", NoSelection, 0, "45", -1, 1, "1245" },
+        { form.Point1Tel, "+7912", NoSelection, 0, "x5", -1, 1, "+7915" },
+        { form.Point2NS, "N", NoSelection, 0, "S", -1, 1, "S" },
+        { form.Point3EW, "E", 0, 1, "é", 0, 0, "?" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("\"%1\", selection %2+%3, \"%4\" replacing %5+%6")
+                         .arg(c.text)
+                         .arg(c.selectionStart)
+                         .arg(c.selectionLength)
+                         .arg(c.committed)
+                         .arg(c.replaceFrom)
+                         .arg(c.replaceLength)
+                         .toStdString());
+        QLineEdit* edit = editOf(c.field);
+        edit->setText(c.text);
+        if (c.selectionStart != NoSelection)
+            edit->setSelection(c.selectionStart, c.selectionLength);
+        commit(c.field, c.committed, c.replaceFrom, c.replaceLength);
+        EXPECT_EQ(edit->text(), c.result);
     }
 }
 
