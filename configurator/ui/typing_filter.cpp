@@ -30,8 +30,7 @@ namespace {
 char windows1251Character(char32_t character)
 {
     // A character outside Windows-1251 arrives as "?", as in a window of that code page.
-    const std::string bytes = platform::toCp1251(QString::fromUcs4(&character, 1));
-    return bytes.empty() ? '?' : bytes.front();
+    return platform::toCp1251(QString::fromUcs4(&character, 1)).front();
 }
 
 std::optional<char> typedCharacter(const QKeyEvent& event)
@@ -71,9 +70,15 @@ TypingFilter::TypingFilter(QWidget* field, std::optional<KeyRule> rule, int maxL
     field->installEventFilter(this);
 }
 
-int TypingFilter::room(const QLineEdit* edit) const
+// What the limit leaves once the selection, and then the range that an input method replaces, are
+// gone; the edit removes such a range only where it lies wholly within the text.
+int TypingFilter::room(const QLineEdit* edit, int replacementStart, int replacementLength) const
 {
-    return maxLength_ - static_cast<int>(edit->text().size() - edit->selectedText().size());
+    const int kept = static_cast<int>(edit->text().size()) - edit->selectionLength();
+    const int cursor = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const int start = std::max(cursor + replacementStart, 0);
+    const bool replaces = replacementLength > 0 && start + replacementLength <= kept;
+    return maxLength_ - kept + (replaces ? replacementLength : 0);
 }
 
 bool TypingFilter::refuses(QLineEdit* edit, char character) const
@@ -85,23 +90,27 @@ bool TypingFilter::refuses(QLineEdit* edit, char character) const
 }
 
 // An input method (compose key, ibus or fcitx engine, on-screen keyboard) hands over whole texts:
-// each of their characters passes the rule and the limit as if typed. Control characters in such
-// a text are no editing keys and never go in.
-QString TypingFilter::acceptedCommit(const QLineEdit* edit, const QString& commit) const
+// each of their characters goes in as if typed, in its Windows-1251 form, by the rule and within
+// the room left after the replacement. Control characters in such a text are no editing keys and
+// never go in, as the edit takes none typed.
+QString TypingFilter::acceptedCommit(const QLineEdit* edit, const QInputMethodEvent& input) const
 {
     QString accepted;
     const bool limited = maxLength_ > 0;
     // A text put in from code may already be longer than the limit.
-    int free = limited ? std::max(room(edit), 0) : 0;
-    for (const char32_t character : commit.toUcs4()) {
+    int free = limited
+        ? std::max(room(edit, input.replacementStart(), input.replacementLength()), 0)
+        : 0;
+    for (const char32_t character : input.commitString().toUcs4()) {
         const char byte = windows1251Character(character);
-        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F)
+        const QString text = platform::fromCp1251(std::string_view(&byte, 1));
+        if (text.front().category() == QChar::Other_Control)
             continue;
         if (rule_ && !keyRuleAccepts(*rule_, byte))
             continue;
         if (limited && free-- == 0)
             break;
-        accepted.append(QString::fromUcs4(&character, 1));
+        accepted += text;
     }
     return accepted;
 }
@@ -110,19 +119,31 @@ bool TypingFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::InputMethod) {
         auto* input = static_cast<QInputMethodEvent*>(event);
-        if (const QLineEdit* edit = editOf(watched); edit && !input->commitString().isEmpty())
-            input->setCommitString(acceptedCommit(edit, input->commitString()),
-                input->replacementStart(), input->replacementLength());
+        if (const QLineEdit* edit = editOf(watched); edit && !input->commitString().isEmpty()) {
+            // A refused text replaces nothing either, as a refused key changes nothing.
+            const QString accepted = acceptedCommit(edit, *input);
+            if (accepted.isEmpty())
+                input->setCommitString(QString());
+            else
+                input->setCommitString(
+                    accepted, input->replacementStart(), input->replacementLength());
+        }
         return false;
     }
     if (event->type() != QEvent::KeyPress)
         return false;
     QLineEdit* edit = editOf(watched);
-    const std::optional<char> character = typedCharacter(*static_cast<QKeyEvent*>(event));
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const std::optional<char> character = typedCharacter(*key);
     if (!edit || !character)
         return false;
     if (refuses(edit, *character))
         return true;
+    if (*character == '?' && !key->text().startsWith('?')) {
+        // A character that Windows-1251 lacks goes in as the "?" it becomes there.
+        edit->insert(QStringLiteral("?"));
+        return true;
+    }
     if (*character == CtrlV && maxLength_ > 0) {
         // A pasted text is cut to the room that the limit leaves, as the edit control does.
         const int free = room(edit);

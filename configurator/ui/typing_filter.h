@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <optional>
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QLineEdit;
 
@@ -32,8 +33,8 @@ protected:
 private:
     TypingFilter(QWidget* field, std::optional<KeyRule> rule, int maxLength);
     bool refuses(QLineEdit* edit, char character) const;
-    QString acceptedCommit(const QLineEdit* edit, const QString& commit) const;
-    int room(const QLineEdit* edit) const;
+    QString acceptedCommit(const QLineEdit* edit, const QInputMethodEvent& input) const;
+    int room(const QLineEdit* edit, int replacementStart = 0, int replacementLength = 0) const;
 
     std::optional<KeyRule> rule_;
     int maxLength_;

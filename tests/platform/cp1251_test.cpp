@@ -30,3 +30,23 @@ TEST(Cp1251, KeepsEmbeddedZeroBytes)
     const std::string bytes("a\0b", 3);
     EXPECT_EQ(toCp1251(fromCp1251(bytes)), bytes);
 }
+
+// One "?" for each character that Windows-1251 lacks, never the substitute control byte 0x1A.
+TEST(Cp1251, WritesAQuestionMarkForACharacterOutsideTheCodePage)
+{
+    const struct {
+        QString text;
+        std::string bytes;
+    } cases[] = {
+        { QString::fromUtf8("Café"), "Caf?" },
+        { QString::fromUtf8("日本 Ёж"), "?? \xA8\xE6" },
+        { QString::fromUtf8("a\U0001F600b"), "a?b" },
+        { QString(QChar(0xD800)) + "x", "?x" },
+        { QString::fromUtf8("№ 5 €"), "\xB9 5 \x88" },
+        { QString(QChar(0x1A)), "\x1A" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(toCp1251(c.text), c.bytes);
+    }
+}

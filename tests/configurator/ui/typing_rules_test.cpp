@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QTest>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -19,23 +20,30 @@ QLineEdit* editOf(QWidget* field)
     return static_cast<QLineEdit*>(field);
 }
 
-// Types the characters one key at a time; Cyrillic letters arrive as the text of an unknown key,
-// as a keyboard layout delivers them.
+// Types the characters one key at a time, as a keyboard layout delivers them: control characters
+// by Ctrl and a letter, DEL by the Delete key, letters other than Latin as the text of an unknown
+// key.
 void type(QWidget* field, const QString& characters)
 {
+    constexpr char16_t Del = 0x7F;
     for (const QChar c : characters) {
-        if (c.unicode() < 0x80)
+        if (c.unicode() < 0x20)
+            QTest::keyClick(field, Qt::Key(Qt::Key_A + c.unicode() - 1), Qt::ControlModifier);
+        else if (c.unicode() == Del)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Delete, QString(c), Qt::NoModifier);
+        else if (c.unicode() < 0x80)
             QTest::keyClick(field, c.toLatin1());
         else
             QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 
-// Hands the text over as an input method commits it.
-void commit(QWidget* field, const QString& text)
+// Hands the text over as an input method commits it, in place of replaceLength characters from
+// replaceFrom on, counted from the cursor.
+void commit(QWidget* field, const QString& text, int replaceFrom = 0, int replaceLength = 0)
 {
     QInputMethodEvent event;
-    event.setCommitString(text);
+    event.setCommitString(text, replaceFrom, replaceLength);
     QApplication::sendEvent(field, &event);
 }
 
@@ -170,6 +178,100 @@ TEST_F(FieldRuleTest, InputMethodTextIsFilteredCharacterByCharacter)
         editOf(c.field)->setText("");
         commit(c.field, c.committed);
         EXPECT_EQ(editOf(c.field)->text(), c.result);
+    }
+}
+
+// Typed or committed by an input method, a character of each kind leaves the same field: one
+// outside Windows-1251 goes in as the "?" it becomes there, control characters and DEL never go in,
+// and the field's rule decides the rest.
+TEST_F(FieldRuleTest, TypedAndCommittedCharactersOfEachKindLeaveTheSameField)
+{
+    const struct {
+        const char* name;
+        QString character;
+    } kinds[] = {
+        { "Latin", "a" },
+        { "Cyrillic", "ж" },
+        { "outside Windows-1251", "é" },
+        { "control character", QString(QChar(0x02)) },
+        { "DEL", QString(QChar(0x7F)) },
+        { "control character of the upper half", QString(QChar(0x98)) },
+    };
+    // What each rule keeps of each kind, in that order.
+    const QStringList none = { "", "", "", "", "", "" };
+    const QStringList printable = { "a", "ж", "?", "", "", "" };
+    const std::map<std::optional<KeyRule>, QStringList> kept = {
+        { KeyRule::EditKeyPress, none },
+        { KeyRule::ControlPointKeyPress, none },
+        { KeyRule::Point1TelKeyPress, none },
+        { KeyRule::ipKeyPress, none },
+        { KeyRule::PassEdit, { "a", "", "?", "", "", "" } },
+        { KeyRule::WiFiKeyKeyPress, printable },
+        { std::nullopt, printable },
+    };
+    for (const FieldRule& row : fieldRules(form)) {
+        QLineEdit* edit = editOf(row.field);
+        for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
+            SCOPED_TRACE(std::string(row.name) + " " + kinds[kind].name);
+            const QString expected = kept.at(row.rule).at(static_cast<qsizetype>(kind));
+            edit->setText("");
+            type(row.field, kinds[kind].character);
+            EXPECT_EQ(edit->text(), expected) << "typed";
+            edit->setText("");
+            commit(row.field, kinds[kind].character);
+            EXPECT_EQ(edit->text(), expected) << "input method";
+        }
+    }
+}
+
+// A committed text takes the place of the selection and then of the range it names around the
+// cursor, and is judged on the field as it would be after that: taken, it replaces as it asks;
+// refused by the rule or the limit, it leaves the field as it was.
+TEST_F(FieldRuleTest, InputMethodCommitsReplaceWhenTakenAndChangeNothingWhenRefused)
+{
+    constexpr int NoSelection = -1;
+    struct Case {
+        QWidget* field;
+        QString text;
+        int selectionStart;
+        int selectionLength;
+        QString committed;
+        int replaceFrom;
+        int replaceLength;
+        QString result;
+    };
+    // The cursor stands at the end of the text; Edit1 takes three digits, Edit2 five.
+    const Case cases[] = {
+        { form.Edit1, "123", NoSelection, 0, "4", -1, 1, "124" },
+        { form.Edit1, "123", NoSelection, 0, "45", -1, 1, "124" },
+        { form.Edit1, "123", NoSelection, 0, "45", -2, 2, "145" },
+        { form.Edit1, "123", NoSelection, 0, "x", -1, 1, "123" },
+        { form.Edit1, "123", NoSelection, 0, "4", 0, 0, "123" },
+        // A range reaching past the end of the text removes nothing.
+        { form.Edit1, "123", NoSelection, 0, "4", 0, 1, "123" },
+        { form.Edit1, "123", 1, 1, "4", 0, 0, "143" },
+        { form.Edit1, "123", 0, 3, "x", 0, 0, "123" },
+        { form.Edit1, "123", 1, 1, "4", -1, 1, "43" },
+        { form.Edit2, "123", NoSelection, 0, "45", -1, 1, "1245" },
+        { form.Point1Tel, "+7912", NoSelection, 0, "x5", -1, 1, "+7915" },
+        { form.Point2NS, "N", NoSelection, 0, "S", -1, 1, "S" },
+        { form.Point3EW, "E", 0, 1, "é", 0, 0, "?" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("\"%1\", selection %2+%3, \"%4\" replacing %5+%6")
+                         .arg(c.text)
+                         .arg(c.selectionStart)
+                         .arg(c.selectionLength)
+                         .arg(c.committed)
+                         .arg(c.replaceFrom)
+                         .arg(c.replaceLength)
+                         .toStdString());
+        QLineEdit* edit = editOf(c.field);
+        edit->setText(c.text);
+        if (c.selectionStart != NoSelection)
+            edit->setSelection(c.selectionStart, c.selectionLength);
+        commit(c.field, c.committed, c.replaceFrom, c.replaceLength);
+        EXPECT_EQ(edit->text(), c.result);
     }
 }
 
