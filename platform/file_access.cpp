@@ -70,7 +70,8 @@ namespace {
     }
 
     // The owner of a replaced file, which the new file keeps where this user may hand it over
-    // (root may); elsewhere the rename makes this user the owner, as it always does.
+    // (root may); elsewhere the rename makes this user the owner, as it always does, and the
+    // group alone stays where this user belongs to it.
     struct Owner {
         uid_t user;
         gid_t group;
@@ -85,9 +86,10 @@ namespace {
         FileHandle file(::mkostemps(temporary.data(), 4, O_CLOEXEC));
         if (!file)
             return false;
-        // Before the mode: a change of owner clears the set-id bits.
-        if (owner)
-            std::ignore = ::fchown(file.get(), owner->user, owner->group);
+        // Before the mode: a change of owner clears the set-id bits. Handing over both fails as a
+        // whole where only the group may be given.
+        if (owner && ::fchown(file.get(), owner->user, owner->group) != 0)
+            std::ignore = ::fchown(file.get(), static_cast<uid_t>(-1), owner->group);
         const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes)
             && ::fsync(file.get()) == 0 && file.close()
             && (replace ? ::rename(temporary.c_str(), target.c_str())
