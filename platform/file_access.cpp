@@ -186,11 +186,8 @@ bool lockShared(const FileHandle& file)
     return file && ::flock(file.get(), LOCK_SH | LOCK_NB) == 0;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path)
+std::optional<std::string> readToEnd(const FileHandle& file)
 {
-    const FileHandle file = openForReading(path);
-    if (!file)
-        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
     std::string bytes;
     char buffer[16384];
     for (;;) {
@@ -205,8 +202,15 @@ std::optional<std::string> readWholeFile(const std::string& path)
     }
 }
 
-bool replaceFile(
-    const std::string& path, std::string_view bytes, mode_t newMode, ReplacedMode replacedMode)
+std::optional<std::string> readWholeFile(const std::string& path)
+{
+    const FileHandle file = openForReading(path);
+    if (!file)
+        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+    return readToEnd(file);
+}
+
+bool replaceFile(const std::string& path, std::string_view bytes, mode_t newMode)
 {
     const std::filesystem::path target = resolvedTarget(path);
     mode_t mode = newMode;
@@ -217,11 +221,15 @@ bool replaceFile(
             errno = EACCES;
             return false;
         }
-        if (replacedMode == ReplacedMode::Kept)
-            mode = st.st_mode & 07777;
+        mode = st.st_mode & 07777;
         owner = Owner { st.st_uid, st.st_gid };
     }
     return putInPlace(target, bytes, mode, true, owner);
+}
+
+bool replaceEntry(const std::string& path, std::string_view bytes, mode_t mode)
+{
+    return putInPlace(std::filesystem::absolute(path), bytes, mode, true);
 }
 
 bool createFile(const std::string& path, std::string_view bytes, mode_t mode)
