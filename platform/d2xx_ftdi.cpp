@@ -1,5 +1,5 @@
+#include "platform/d2xx_ftdi.h"
 #include "platform/clock.h"
-#include "platform/d2xx.h"
 
 #include <ftdi.h>
 #include <libusb.h>
@@ -262,15 +262,13 @@ namespace {
             return operation(*device) < 0 ? IoError : Ok;
         }
 
-        // libftdi says only that the device could not be opened; libusb tells a missing
-        // permission from the rest.
         static Status whyNotOpened(libusb_device* device)
         {
             libusb_device_handle* handle = nullptr;
             const int result = libusb_open(device, &handle);
             if (result == LIBUSB_SUCCESS)
                 libusb_close(handle);
-            return result == LIBUSB_ERROR_ACCESS ? AccessDenied : DeviceNotOpened;
+            return statusOfUsbOpen(result);
         }
 
         Status stringsOf(libusb_device* device, std::string& description, std::string& serial)
@@ -315,6 +313,11 @@ namespace {
     };
 
 } // namespace
+
+Status statusOfUsbOpen(int libusbResult)
+{
+    return libusbResult == LIBUSB_ERROR_ACCESS ? AccessDenied : DeviceNotOpened;
+}
 
 std::unique_ptr<Library> makeFtdiLibrary()
 {

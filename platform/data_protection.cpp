@@ -6,9 +6,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -25,30 +27,57 @@ namespace {
     };
 
     constexpr mode_t KeyMode = 0600;
+    constexpr mode_t FolderMode = 0700;
 
-    // A key that others may read is no secret: a looser mode is tightened where it is found.
-    bool loadKey(const std::string& path, Key& key)
+    // The key's folder is open to this user alone: one of this user's is tightened where it is
+    // found, whatever the umask made it.
+    void tightenFolder(const std::string& folder)
     {
-        std::optional<std::string> bytes = readWholeFile(path);
+        const FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat st { };
+        if (handle && ::fstat(handle.get(), &st) == 0 && st.st_uid == ::geteuid()
+            && (st.st_mode & 07777) != FolderMode)
+            ::fchmod(handle.get(), FolderMode);
+    }
+
+    bool makeFolder(const std::string& folder)
+    {
+        std::error_code ignored; // a missing parent shows in the folder's own mkdir
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ignored);
+        if (::mkdir(folder.c_str(), FolderMode) != 0 && errno != EEXIST)
+            return false;
+        tightenFolder(folder);
+        return true;
+    }
+
+    // Only a key that no other user could have put in place is used: a regular file of this
+    // user's, judged on the file opened, never through a link. A key that others may read is no
+    // secret: a looser mode is tightened where it is found.
+    bool loadKey(const std::string& folder, const std::string& path, Key& key)
+    {
+        tightenFolder(folder);
+        const FileHandle file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st { };
+        if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid())
+            return false;
+        std::optional<std::string> bytes = readToEnd(file);
         if (!bytes || bytes->size() != key.size())
             return false;
         std::copy(bytes->begin(), bytes->end(), key.begin());
         sodium_memzero(bytes->data(), bytes->size());
-        struct stat st { };
-        if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
-            ::chmod(path.c_str(), KeyMode);
+        if ((st.st_mode & 077) != 0)
+            ::fchmod(file.get(), KeyMode);
         return true;
     }
 
-    // The key of this user, made when there is none. A key file that is not a key (damaged)
-    // opens nothing, so a new key replaces it.
+    // The key of this user, made when there is none. A key file that is not a key (damaged) or
+    // that is not to be used opens nothing, so a new key replaces it.
     bool loadOrCreateKey(const std::string& folder, const std::string& path, Key& key)
     {
-        if (loadKey(path, key))
+        if (loadKey(folder, path, key))
             return true;
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error)
+        if (!makeFolder(folder))
             return false;
         randombytes_buf(key.data(), key.size());
         const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
@@ -56,8 +85,8 @@ namespace {
             return true;
         if (errno != EEXIST)
             return false;
-        // Another run of ours made it a moment ago (use that one), or it is the damaged one.
-        return loadKey(path, key) || replaceFile(path, bytes, KeyMode, ReplacedMode::New);
+        // Another run of ours made it a moment ago (use that one), or it is one not to use.
+        return loadKey(folder, path, key) || replaceEntry(path, bytes, KeyMode);
     }
 
     // The nonce and box of a well-formed protected value: base64 of at least their two fixed parts.
@@ -122,7 +151,7 @@ std::optional<std::string> DataProtection::unprotect(std::string_view stored) co
     if (!sealed)
         return std::string(stored);
     KeyHolder key;
-    if (folder_.empty() || sodium_init() < 0 || !loadKey(keyPath(), key.bytes))
+    if (folder_.empty() || sodium_init() < 0 || !loadKey(folder_, keyPath(), key.bytes))
         return std::nullopt;
     const unsigned char* nonce = sealed->data();
     const unsigned char* box = nonce + crypto_secretbox_NONCEBYTES;

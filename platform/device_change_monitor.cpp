@@ -35,14 +35,18 @@ DeviceChangeMonitor::~DeviceChangeMonitor()
     udev_unref(udev_);
 }
 
+void DeviceChangeMonitor::deviceEvent(udev_device* device)
+{
+    if (isDeviceChangeAction(udev_device_get_action(device)))
+        emit deviceChanged();
+}
+
 void DeviceChangeMonitor::readEvents()
 {
     // The socket does not block: take every event that is waiting.
     while (udev_device* device = udev_monitor_receive_device(monitor_)) {
-        const bool changed = isDeviceChangeAction(udev_device_get_action(device));
+        deviceEvent(device);
         udev_device_unref(device);
-        if (changed)
-            emit deviceChanged();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 
 struct udev;
+struct udev_device;
 struct udev_monitor;
 class QSocketNotifier;
 
@@ -20,6 +21,10 @@ class DeviceChangeMonitor : public QObject {
 public:
     explicit DeviceChangeMonitor(QObject* parent = nullptr);
     ~DeviceChangeMonitor() override;
+
+    // One device event as udev reports it: every event from the socket comes here, and a test may
+    // bring one without a device.
+    void deviceEvent(udev_device* device);
 
 signals:
     void deviceChanged();

@@ -70,7 +70,8 @@ namespace {
     }
 
     // The owner of a replaced file, which the new file keeps where this user may hand it over
-    // (root may); elsewhere the rename makes this user the owner, as it always does.
+    // (root may); elsewhere the rename makes this user the owner, as it always does, and the
+    // group alone stays where this user belongs to it.
     struct Owner {
         uid_t user;
         gid_t group;
@@ -85,9 +86,10 @@ namespace {
         FileHandle file(::mkostemps(temporary.data(), 4, O_CLOEXEC));
         if (!file)
             return false;
-        // Before the mode: a change of owner clears the set-id bits.
-        if (owner)
-            std::ignore = ::fchown(file.get(), owner->user, owner->group);
+        // Before the mode: a change of owner clears the set-id bits. Handing over both fails as a
+        // whole where only the group may be given.
+        if (owner && ::fchown(file.get(), owner->user, owner->group) != 0)
+            std::ignore = ::fchown(file.get(), static_cast<uid_t>(-1), owner->group);
         const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes)
             && ::fsync(file.get()) == 0 && file.close()
             && (replace ? ::rename(temporary.c_str(), target.c_str())
@@ -184,11 +186,8 @@ bool lockShared(const FileHandle& file)
     return file && ::flock(file.get(), LOCK_SH | LOCK_NB) == 0;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path)
+std::optional<std::string> readToEnd(const FileHandle& file)
 {
-    const FileHandle file = openForReading(path);
-    if (!file)
-        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
     std::string bytes;
     char buffer[16384];
     for (;;) {
@@ -203,8 +202,15 @@ std::optional<std::string> readWholeFile(const std::string& path)
     }
 }
 
-bool replaceFile(
-    const std::string& path, std::string_view bytes, mode_t newMode, ReplacedMode replacedMode)
+std::optional<std::string> readWholeFile(const std::string& path)
+{
+    const FileHandle file = openForReading(path);
+    if (!file)
+        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+    return readToEnd(file);
+}
+
+bool replaceFile(const std::string& path, std::string_view bytes, mode_t newMode)
 {
     const std::filesystem::path target = resolvedTarget(path);
     mode_t mode = newMode;
@@ -215,11 +221,15 @@ bool replaceFile(
             errno = EACCES;
             return false;
         }
-        if (replacedMode == ReplacedMode::Kept)
-            mode = st.st_mode & 07777;
+        mode = st.st_mode & 07777;
         owner = Owner { st.st_uid, st.st_gid };
     }
     return putInPlace(target, bytes, mode, true, owner);
+}
+
+bool replaceEntry(const std::string& path, std::string_view bytes, mode_t mode)
+{
+    return putInPlace(std::filesystem::absolute(path), bytes, mode, true);
 }
 
 bool createFile(const std::string& path, std::string_view bytes, mode_t mode)

@@ -47,19 +47,23 @@ FileHandle openForWriting(const std::string& path, int flags, mode_t mode = 0644
 bool lockExclusive(const FileHandle& file);
 bool lockShared(const FileHandle& file);
 
+// The rest of an open file; nullopt when a read fails.
+std::optional<std::string> readToEnd(const FileHandle& file);
+
 // The whole file; an empty text for a missing file, nullopt when it exists but cannot be read
 // (a file that is not a regular file included).
 std::optional<std::string> readWholeFile(const std::string& path);
 
-// What the permission bits of a file that replaceFile replaces become.
-enum class ReplacedMode { Kept, New };
-
 // Writes a new file in the same folder and renames it over path, so that nobody ever finds a half
-// file; keeps an existing file's permission bits unless told otherwise (new files get newMode).
-// Refuses a read-only file like openForWriting, and a file that this user may not write (EACCES).
-// False on any failure, path then untouched.
-bool replaceFile(const std::string& path, std::string_view bytes, mode_t newMode = 0644,
-    ReplacedMode replacedMode = ReplacedMode::Kept);
+// file; keeps an existing file's permission bits (new files get newMode). Refuses a read-only file
+// like openForWriting, and a file that this user may not write (EACCES). False on any failure,
+// path then untouched.
+bool replaceFile(const std::string& path, std::string_view bytes, mode_t newMode = 0644);
+
+// Puts a new file of this user's with the given mode under path, whatever is there now, as for a
+// file that nobody may trust: a symbolic link is replaced itself, and only the folder's permission
+// decides. False on any failure, path then untouched.
+bool replaceEntry(const std::string& path, std::string_view bytes, mode_t mode);
 
 // Creates path whole or not at all, with the given mode; false (EEXIST) when it exists already,
 // also when another process created it a moment earlier.

@@ -1,8 +1,10 @@
-#include "platform/d2xx.h"
+#include "platform/d2xx_ftdi.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <libusb.h>
+#include <utility>
 
 using namespace d2xx;
 
@@ -20,6 +22,22 @@ TEST(FtdiLibrary, WithoutAdaptersListsNothingAndOpensNothing)
     EXPECT_NE(library->listSerialNumber(0, text), Ok);
     EXPECT_NE(library->open(0, handle), Ok);
     EXPECT_NE(library->openBySerialNumber("A1B2C3", handle), Ok);
+}
+
+// Only a missing permission becomes the status that the status line shows in red.
+TEST(FtdiLibrary, OnlyAMissingPermissionIsAccessDenied)
+{
+    const std::pair<int, Status> cases[] = {
+        { LIBUSB_ERROR_ACCESS, AccessDenied },
+        { LIBUSB_SUCCESS, DeviceNotOpened },
+        { LIBUSB_ERROR_BUSY, DeviceNotOpened },
+        { LIBUSB_ERROR_NO_DEVICE, DeviceNotOpened },
+        { LIBUSB_ERROR_NOT_FOUND, DeviceNotOpened },
+        { LIBUSB_ERROR_IO, DeviceNotOpened },
+        { LIBUSB_ERROR_NO_MEM, DeviceNotOpened },
+    };
+    for (const auto& [result, status] : cases)
+        EXPECT_EQ(statusOfUsbOpen(result), status) << libusb_error_name(result);
 }
 
 TEST(FtdiLibrary, UnknownHandleFailsEveryCallAndReadsNothing)

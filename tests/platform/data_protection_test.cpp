@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using platform::DataProtection;
@@ -132,6 +135,105 @@ TEST_F(DataProtectionTest, KeyFileEndsWithMode0600)
         fs::permissions(mine.keyPath(), fs::perms(0644));
         EXPECT_EQ(mine.unprotect(*stored), "secret");
         EXPECT_EQ(fs::status(mine.keyPath()).permissions(), fs::perms(0600));
+    }
+}
+
+namespace {
+
+// What becomes of the key file found in the key's folder.
+enum class KeyOutcome { Used, Replaced, Refused };
+
+// Puts the file mode creation mask back as it was when the test ends.
+class SavedUmask {
+public:
+    explicit SavedUmask(mode_t mask)
+        : saved_(::umask(mask))
+    {
+    }
+    ~SavedUmask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
+
+} // namespace
+
+// Only a key that no other user could have put in place is used, and the key's folder is open to
+// this user alone, whatever the umask; a key file of anyone else is replaced by a new key, where
+// it can be, and old values then come up empty.
+TEST_F(DataProtectionTest, OnlyAKeyThatNoOtherUserCouldHavePutInPlaceIsUsed)
+{
+    const SavedUmask loose(0);
+    const std::string soundKey(32, 'k');
+    const DataProtection elsewhere(dir.file("elsewhere"));
+    fs::create_directories(dir.file("elsewhere"));
+    writeFile(elsewhere.keyPath(), soundKey);
+    fs::permissions(elsewhere.keyPath(), fs::perms(0600));
+    const std::string old = *elsewhere.protect("old");
+    const std::string folder = dir.file("mine/norvex");
+    const auto folderWithMode = [&](mode_t mode) {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms(mode));
+    };
+    const auto soundKeyWithMode = [&](mode_t mode) {
+        writeFile(mine.keyPath(), soundKey);
+        fs::permissions(mine.keyPath(), fs::perms(mode));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        KeyOutcome outcome;
+    };
+    std::vector<Case> cases {
+        { "no folder yet", [] {}, KeyOutcome::Replaced },
+        { "a sound key", [&] { folderWithMode(0700), soundKeyWithMode(0600); }, KeyOutcome::Used },
+        { "a loose folder of this user's", [&] { folderWithMode(0777), soundKeyWithMode(0600); },
+            KeyOutcome::Used },
+        { "a link to a sound key",
+            [&] {
+                folderWithMode(0700);
+                fs::create_symlink(elsewhere.keyPath(), mine.keyPath());
+            },
+            KeyOutcome::Replaced },
+        { "a folder in the key's place",
+            [&] {
+                folderWithMode(0700);
+                fs::create_directory(mine.keyPath());
+            },
+            KeyOutcome::Refused },
+    };
+    if (::geteuid() == 0) {
+        cases.push_back({ "a key of another user's",
+            [&] {
+                folderWithMode(0700);
+                soundKeyWithMode(0644);
+                ASSERT_EQ(::chown(mine.keyPath().c_str(), 65534, 65534), 0);
+            },
+            KeyOutcome::Replaced });
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.file("mine"));
+        c.arrange();
+        const bool used = c.outcome == KeyOutcome::Used;
+        EXPECT_EQ(mine.unprotect(old), used ? std::optional<std::string>("old") : std::nullopt);
+
+        const auto stored = mine.protect("new");
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0700));
+        EXPECT_EQ(mine.unprotect(old), used ? std::optional<std::string>("old") : std::nullopt);
+        if (c.outcome == KeyOutcome::Refused) {
+            EXPECT_EQ(stored, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(mine.unprotect(*stored), "new");
+        struct stat st { };
+        ASSERT_EQ(::lstat(mine.keyPath().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(readFile(mine.keyPath()) == soundKey, used);
+        EXPECT_EQ(readFile(elsewhere.keyPath()), soundKey);
     }
 }
 

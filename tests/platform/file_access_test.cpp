@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -100,23 +101,41 @@ namespace {
 // Ordinary users, since root may write any file: "nobody", and the group of that name.
 constexpr uid_t OrdinaryUser = 65534;
 constexpr gid_t OrdinaryGroup = 65534;
+// Another ordinary user and a group to share, by number alone: no account is made for them.
+constexpr uid_t OtherUser = 65533;
+constexpr gid_t SharedGroup = 65533;
 
-// Runs replaceFile in a child process, which as root first becomes an ordinary user; the result,
+struct Account {
+    uid_t user;
+    gid_t group;
+    std::vector<gid_t> memberOf;
+};
+
+const Account Nobody { OrdinaryUser, OrdinaryGroup, {} };
+
+// Runs work in a child process, which as root first becomes the account's user; work's result,
 // or -1 when the child could not run it.
-int replacedInChild(const std::string& path, std::string_view bytes)
+int inChild(const Account& account, const std::function<int()>& work)
 {
     const pid_t child = ::fork();
     if (child == 0) {
         if (::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setgid(OrdinaryGroup) != 0
-                || ::setuid(OrdinaryUser) != 0))
+            && (::setgroups(account.memberOf.size(), account.memberOf.data()) != 0
+                || ::setgid(account.group) != 0 || ::setuid(account.user) != 0))
             ::_exit(2);
-        ::_exit(replaceFile(path, bytes) ? 0 : errno == EACCES ? 1 : 3);
+        ::_exit(work());
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Runs replaceFile in a child process as an ordinary user: 0 replaced, 1 refused (EACCES).
+int replacedInChild(
+    const std::string& path, std::string_view bytes, const Account& account = Nobody)
+{
+    return inChild(account, [&] { return replaceFile(path, bytes) ? 0 : errno == EACCES ? 1 : 3; });
 }
 
 std::filesystem::perms permissionsOf(const std::string& path)
@@ -197,6 +216,34 @@ TEST(FileAccess, ReplacedFileKeepsItsOwnerWhereThisUserMayHandItOver)
     EXPECT_EQ(st.st_gid, OrdinaryGroup);
     EXPECT_EQ(st.st_mode & 07777, 02644u);
     EXPECT_EQ(readFile(path), "new");
+}
+
+// In a shared folder a member of its group saves over a file of another owner: the new file is
+// this user's, as only root may hand it over, but it keeps the group, and so the rest of the group
+// reads it still.
+TEST(FileAccess, ReplacedFileKeepsItsGroupWhereThisUserBelongsToIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may act as other users";
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const std::string folder = dir.file("shared");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 0, SharedGroup), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0770), 0);
+    const std::string path = folder + "/cars.nvx";
+    writeFile(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), 0, SharedGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0660), 0);
+
+    ASSERT_EQ(replacedInChild(path, "new", { OrdinaryUser, OrdinaryGroup, { SharedGroup } }), 0);
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, OrdinaryUser);
+    EXPECT_EQ(st.st_gid, SharedGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    const Account otherMember { OtherUser, OtherUser, { SharedGroup } };
+    EXPECT_EQ(inChild(otherMember, [&] { return readWholeFile(path) == "new" ? 0 : 1; }), 0);
 }
 
 // The temporary file beside the target takes a name that fits the folder's limit too.
