@@ -153,11 +153,11 @@ bool FileHandle::close()
     return result == 0;
 }
 
-FileHandle openForReading(const std::string& path)
+FileHandle openRegularFile(const std::string& path, int flags, mode_t mode)
 {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer for good. Regular files ignore the
-    // flag.
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // Without O_NONBLOCK, opening a FIFO waits for its other end for good, and a serial device
+    // for its carrier. Regular files ignore the flag.
+    FileHandle file(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode));
     struct stat st { };
     if (file && (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -167,13 +167,18 @@ FileHandle openForReading(const std::string& path)
     return file;
 }
 
+FileHandle openForReading(const std::string& path)
+{
+    return openRegularFile(path, O_RDONLY);
+}
+
 FileHandle openForWriting(const std::string& path, int flags, mode_t mode)
 {
     if (isReadOnly(path)) {
         errno = EACCES;
         return FileHandle();
     }
-    return FileHandle(::open(path.c_str(), flags | O_CLOEXEC, mode));
+    return openRegularFile(path, flags, mode);
 }
 
 bool lockExclusive(const FileHandle& file)

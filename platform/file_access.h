@@ -36,10 +36,14 @@ private:
     int fd_ = -1;
 };
 
-// open(2) for reading, of regular files only: the open never waits (a FIFO, a device), and any
-// other kind of file fails as one that cannot be opened (EISDIR for a folder, else EINVAL).
+// open(2) of regular files only (a new one included): the open never waits (a FIFO, a device),
+// and any other kind of file fails as one that cannot be opened (EISDIR for a folder, ENXIO for
+// writing to a FIFO that nobody reads, else EINVAL).
+FileHandle openRegularFile(const std::string& path, int flags, mode_t mode = 0644);
+// openRegularFile for reading.
 FileHandle openForReading(const std::string& path);
-// open(2) with O_WRONLY or O_RDWR in flags; fails (EACCES) on a read-only file even for root.
+// openRegularFile with O_WRONLY or O_RDWR in flags; fails (EACCES) on a read-only file even for
+// root.
 FileHandle openForWriting(const std::string& path, int flags, mode_t mode = 0644);
 
 // Windows sharing modes between threads and processes: a lock on the open file, taken without

@@ -35,6 +35,8 @@ std::optional<in_addr> resolveIpv4(const std::string& host)
     return address;
 }
 
+Ipv4Resolver defaultIpv4Resolver = resolveIpv4;
+
 std::optional<in_addr> lookUpIpv4(
     const std::string& host, const StopSignal* stop, const Ipv4Resolver& resolve)
 {

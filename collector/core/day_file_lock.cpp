@@ -1,7 +1,6 @@
 #include "collector/core/day_file_lock.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace brisco {
@@ -30,8 +29,8 @@ platform::FileHandle openLockedDayFile(const std::string& path, int flags, off_t
 {
     for (int attempt = 0; attempt < MaxOpenAttempts; ++attempt) {
         // Every block pays for each look at the path, so the read-only attribute is judged from
-        // the one look at the open file that the check after the lock needs anyway.
-        platform::FileHandle file(::open(path.c_str(), flags | O_CLOEXEC, 0644));
+        // the look at the open file that the check after the lock needs anyway.
+        platform::FileHandle file = platform::openRegularFile(path, flags);
         if (betweenDayFileOpenAndLock)
             betweenDayFileOpenAndLock(path);
         if (!platform::lockExclusive(file))

@@ -11,8 +11,9 @@ namespace brisco {
 // Whether the open file is still the one at path: linked, same device and inode.
 bool isFileAtPath(const platform::FileHandle& file, const std::string& path);
 
-// Opens the DayFile at path (openForWriting flags) and takes its exclusive lock without waiting;
-// length, when given, receives the file's length under that lock.
+// Opens the DayFile at path (openForWriting flags; a regular file only, without waiting) and
+// takes its exclusive lock without waiting; length, when given, receives the file's length under
+// that lock.
 // The upload deletes an accepted file while it still holds that lock, so a store that opened the
 // file before the deletion may win the lock after it: it then opens the file now at the path
 // instead, and no block is written into a file that is gone. Invalid when the lock is held.

@@ -206,7 +206,8 @@ bool TBriscoForm::FormCloseQuery()
 {
     if (AllDevicesFinished())
         return true;
-    return askQuitUnfinished();
+    // A signal that comes while the question is open cancels it; its close needs no answer.
+    return askQuitUnfinished() || closeRequested_;
 }
 
 void TBriscoForm::EnableDirTimer()

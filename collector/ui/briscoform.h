@@ -48,7 +48,8 @@ public:
     // The close rule: true allows the close.
     bool FormCloseQuery();
     // Closes as the user's close does, without the close question: the close was requested
-    // (a signal), so nobody need be there to answer it.
+    // (a signal), so nobody need be there to answer it. A question open already is cancelled by
+    // then, and the close goes on without its answer.
     void closeWithoutQuestion();
     bool AllDevicesFinished() { return core_->AllDevicesFinished(); }
 

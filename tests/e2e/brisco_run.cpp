@@ -73,4 +73,9 @@ bool BriscoRun::stop()
     return process_.waitForFinished(ProcessWaitMs);
 }
 
+bool BriscoRun::endedWithZero() const
+{
+    return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+}
+
 } // namespace e2e

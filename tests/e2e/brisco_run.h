@@ -31,6 +31,8 @@ public:
     bool kill();
     // Ends the process as the system does at shutdown (SIGTERM).
     bool stop();
+    // After the end: true when the process ended by itself with exit status 0.
+    bool endedWithZero() const;
     bool running() const { return process_.state() != QProcess::NotRunning; }
     qint64 processId() const { return process_.processId(); }
 

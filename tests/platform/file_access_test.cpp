@@ -1,5 +1,6 @@
 #include "platform/file_access.h"
 #include "tests/support/common/temp_dir.h"
+#include "tests/support/common/unwritten_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 using namespace platform;
 using testing_support::readFile;
 using testing_support::TempDir;
+using testing_support::UnwrittenFifo;
 using testing_support::writeFile;
 
 TEST(FileAccess, ReadOnlyFileIsRefusedForWritingEvenForRoot)
@@ -263,19 +265,20 @@ TEST(FileAccess, NamesUpToTheLimitAreReplacedAndCreated)
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST(FileAccess, OnlyRegularFilesOpenForReadingAndNoneMakesTheOpenWait)
+TEST(FileAccess, OnlyRegularFilesOpenAndNoneMakesTheOpenWait)
 {
     TempDir dir;
-    const std::string fifo = dir.file("pipe.nvx");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    UnwrittenFifo fifo(dir.file("pipe.nvx"));
     std::filesystem::create_directory(dir.file("folder.bin"));
     const struct {
         std::string path;
         int error;
+        int writeError;
     } cases[] = {
-        { fifo, EINVAL }, // would wait for a writer for good with a blocking open
-        { "/dev/null", EINVAL },
-        { dir.file("folder.bin"), EISDIR },
+        // A blocking open would wait for the other end for good.
+        { fifo.path(), EINVAL, ENXIO },
+        { "/dev/null", EINVAL, EINVAL },
+        { dir.file("folder.bin"), EISDIR, EISDIR },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -283,7 +286,21 @@ TEST(FileAccess, OnlyRegularFilesOpenForReadingAndNoneMakesTheOpenWait)
         EXPECT_FALSE(openForReading(c.path));
         EXPECT_EQ(errno, c.error);
         EXPECT_FALSE(readWholeFile(c.path)); // exists, so not read as missing
+        int writeError = 0;
+        EXPECT_TRUE(fifo.finishes([&] {
+            EXPECT_FALSE(openForWriting(c.path, O_WRONLY | O_CREAT | O_TRUNC));
+            writeError = errno;
+        }));
+        EXPECT_EQ(writeError, c.writeError);
     }
+    // With a reader at the other end the open itself goes through; the FIFO is refused all the
+    // same.
+    const FileHandle reader(::open(fifo.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(reader);
+    errno = 0;
+    EXPECT_FALSE(openForWriting(fifo.path(), O_WRONLY));
+    EXPECT_EQ(errno, EINVAL);
+
     const std::string regular = dir.file("data.txt");
     writeFile(regular, "bytes");
     std::filesystem::create_symlink(regular, dir.file("link.txt"));

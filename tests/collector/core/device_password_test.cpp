@@ -3,6 +3,7 @@
 #include "tests/collector/core/collector_fixture.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -162,6 +163,7 @@ namespace {
     TEST_F(PasswordFile, ThatCannotBeReadRefusesAndStaysAsItWas)
     {
         registerDevices({ { 123, "Pass_123" } });
+        platform::FileHandle held;
         const struct {
             const char* name;
             std::function<void(const std::string&)> make;
@@ -175,6 +177,17 @@ namespace {
                     std::filesystem::create_symlink("missing.txt", path);
                 } },
             { "folder", [](const std::string& path) { std::filesystem::create_directory(path); } },
+            { "file that opens but whose read fails",
+                [](const std::string& path) {
+                    // Its start is memory that nobody maps.
+                    std::filesystem::create_symlink("/proc/self/mem", path);
+                } },
+            { "file that another holder locks",
+                [&held](const std::string& path) {
+                    writeFile(path, "Pass_123");
+                    held = platform::openForWriting(path, O_RDWR);
+                    ASSERT_TRUE(platform::lockExclusive(held));
+                } },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "collector/core/upload_day_file.h"
 #include "collector/core/upload_record.h"
 #include "platform/file_access.h"
+#include "platform/name_lookup.h"
 #include "tests/support/collector/full_listener.h"
 #include "tests/support/collector/test_upload_server.h"
 #include "tests/support/collector/upload_fixture.h"
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace brisco;
@@ -382,6 +384,48 @@ TEST_F(SendFailureTest, ServerThatStopsReadingFailsTheSendAfterTheBound)
     upload.join();
     EXPECT_EQ(link.shownFor(1), (std::vector { SendInProgress, SendTransferError }));
     EXPECT_TRUE(fs::exists(big));
+}
+
+// A look-up of the server's name that hangs, as one waiting for an unreachable name server does:
+// stop abandons it, and the file stays for the next run.
+TEST_F(UploadTest, StopEndsANameLookUpThatNeverCompletes)
+{
+    const auto asked = std::make_shared<std::promise<void>>();
+    const auto release = std::make_shared<std::promise<void>>();
+    const auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> lookingUp = asked->get_future();
+    std::future<void> endedLater = ended->get_future();
+    platform::defaultIpv4Resolver
+        = [asked, released = release->get_future().share(), ended](const std::string&) {
+              asked->set_value();
+              released.wait();
+              ended->set_value();
+              return std::optional<in_addr>();
+          };
+    const std::string path = deviceFile(1, "00001-010126.bin", "abc");
+    setDevices(registry, { 1 });
+    TSendToServer upload(registry, { dataFolder(), "upload.example", server.port() }, link);
+    upload.start();
+    const bool askedInTime = lookingUp.wait_for(10s) == std::future_status::ready;
+    upload.stop();
+    const bool finished = link.waitFinished(10s);
+    release->set_value();
+    upload.join();
+    platform::defaultIpv4Resolver = platform::resolveIpv4;
+    EXPECT_TRUE(askedInTime);
+    EXPECT_TRUE(finished) << "the stop should have abandoned the look-up";
+    EXPECT_TRUE(link.shown().empty());
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(endedLater.wait_for(10s), std::future_status::ready);
+}
+
+// A server that stops taking the record or never answers costs a run ten minutes, not forever.
+TEST(UploadTimeoutsTest, EveryWaitHasItsBoundByDefault)
+{
+    const UploadTimeouts defaults;
+    EXPECT_EQ(defaults.firstBytes, 600s);
+    EXPECT_EQ(defaults.furtherBytes, 20s);
+    EXPECT_EQ(defaults.sendStall, 600s);
 }
 
 TEST_F(UploadTest, StopEndsAConnectionAttemptThatNeverCompletes)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace brisco;
@@ -33,6 +34,20 @@ TEST(DayFileLockTest, AFileDeletedOrReplacedIsNoLongerTheFileAtItsPath)
     ASSERT_TRUE(store);
     EXPECT_TRUE(isFileAtPath(store, path));
     EXPECT_FALSE(openLockedDayFile(path, O_RDWR | O_CREAT)) << "a second holder must fail";
+}
+
+// A FIFO, a device or a folder where the DayFile goes is never taken for one.
+TEST(DayFileLockTest, OnlyARegularFileIsOpened)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("00001-010126.bin");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string device = dir.file("00002-010126.bin");
+    std::filesystem::create_symlink("/dev/null", device);
+    const std::string folder = dir.file("00003-010126.bin");
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : { fifo, device, folder })
+        EXPECT_FALSE(openLockedDayFile(path, O_RDWR | O_CREAT)) << path;
 }
 
 class UploadWithDevicesTest : public collector_tests::CollectorFixture {

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 using testing_support::readFile;
@@ -46,32 +47,34 @@ std::string storedGeometry(const fs::path& folder)
         .readString(brisco::VisualSection, brisco::MainKey, "");
 }
 
-} // namespace
-
-// A device is still sending, so the user's close would ask; a signal's close does not, saves the
-// changed geometry, stops the threads (the device's connection among them) and ends with 0.
-TEST(BriscoSignalClose, EachSignalClosesWithoutTheQuestionAndEndsWithZero)
-{
-    for (const int number : { SIGTERM, SIGINT, SIGHUP }) {
-        SCOPED_TRACE(strsignal(number));
-        testing_support::TempDir dir;
+// The real program in a folder of its own, its signal handlers in place, and a device that has
+// sent a block and is still sending, so that the user's close would ask.
+class BriscoWithASendingDevice {
+public:
+    // True once all of that holds.
+    bool start(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    {
         const fs::path runtimeDir = dir.path() / "runtime";
         fs::create_directories(runtimeDir);
         const fs::path program = testing_support::installBriscoCopy(BRISCO_BINARY, dir.path());
         const std::uint16_t port = testing_support::freeLocalPort();
         prepareFolder(dir.path(), port);
+        testing_support::startBrisco(process, program, runtimeDir, std::move(environment));
+        if (!process.waitForStarted()
+            || !QTest::qWaitFor([&] { return fs::exists(dir.path() / "Devices.txt"); }, 10000)
+            || !testing_support::catchesSignals(pid(), { SIGTERM, SIGINT, SIGHUP }))
+            return false;
+        device.emplace(port);
+        return device->send(testing_support::dataBlock(Device, Password, "0123456789AB"))
+            && device->receiveReply() == brisco::DataReply;
+    }
 
-        QProcess process;
-        testing_support::startBrisco(process, program, runtimeDir);
-        ASSERT_TRUE(process.waitForStarted());
-        const auto pid = static_cast<pid_t>(process.processId());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(dir.path() / "Devices.txt"); }, 10000));
-        ASSERT_TRUE(testing_support::catchesSignals(pid, { SIGTERM, SIGINT, SIGHUP }));
-        testing_support::DeviceUploader device(port);
-        ASSERT_TRUE(device.send(testing_support::dataBlock(Device, Password, "0123456789AB")));
-        ASSERT_EQ(device.receiveReply(), brisco::DataReply);
+    pid_t pid() const { return static_cast<pid_t>(process.processId()); }
 
-        ASSERT_EQ(::kill(pid, number), 0);
+    // Every closing step done: the changed geometry saved, the threads stopped (the device's
+    // connection among them), and the program ended with 0.
+    void expectClosedWithEveryStep()
+    {
         ASSERT_TRUE(process.waitForFinished(5000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
@@ -81,8 +84,48 @@ TEST(BriscoSignalClose, EachSignalClosesWithoutTheQuestionAndEndsWithZero)
         brisco::ScanMainGeometry(saved, geometry);
         EXPECT_GE(geometry.Height, 300u);
         EXPECT_GE(geometry.Width, 350u);
-        EXPECT_TRUE(device.closedWithoutReply(1000));
+        EXPECT_TRUE(device->closedWithoutReply(1000));
     }
+
+    testing_support::TempDir dir;
+    QProcess process;
+    std::optional<testing_support::DeviceUploader> device;
+};
+
+} // namespace
+
+// A device is still sending, so the user's close would ask; a signal's close does not, saves the
+// changed geometry, stops the threads (the device's connection among them) and ends with 0.
+TEST(BriscoSignalClose, EachSignalClosesWithoutTheQuestionAndEndsWithZero)
+{
+    for (const int number : { SIGTERM, SIGINT, SIGHUP }) {
+        SCOPED_TRACE(strsignal(number));
+        BriscoWithASendingDevice brisco;
+        ASSERT_TRUE(brisco.start());
+        ASSERT_EQ(::kill(brisco.pid(), number), 0);
+        brisco.expectClosedWithEveryStep();
+    }
+}
+
+// The user's close asks; a signal that comes while the question is open cancels it, and the
+// close goes on without its answer.
+TEST(BriscoSignalClose, SignalWhileTheCloseQuestionIsOpenClosesAndEndsWithZero)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_PLUGIN_PATH", WINDOW_USER_PLUGINS);
+    environment.insert("QT_QPA_GENERIC_PLUGINS", "windowuser");
+    BriscoWithASendingDevice brisco;
+    ASSERT_TRUE(brisco.start(environment));
+    brisco.process.write("close\n");
+    QByteArray shown;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            shown += brisco.process.readAllStandardOutput();
+            return shown.contains("Вы действительно хотите выйти?");
+        },
+        10000));
+    ASSERT_EQ(::kill(brisco.pid(), SIGTERM), 0);
+    brisco.expectClosedWithEveryStep();
 }
 
 // The vehicle-name dialog waits for a person; a signal cancels it and closes the window without

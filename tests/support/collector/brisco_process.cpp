@@ -16,9 +16,9 @@ fs::path installBriscoCopy(const fs::path& binary, const fs::path& folder)
     return program;
 }
 
-void startBrisco(QProcess& process, const fs::path& program, const fs::path& runtimeDir)
+void startBrisco(QProcess& process, const fs::path& program, const fs::path& runtimeDir,
+    QProcessEnvironment environment)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtimeDir.string()));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);

@@ -22,13 +22,20 @@ bool UnwrittenFifo::finishes(const std::function<void()>& work, std::chrono::mil
     std::future<void> done = task.get_future();
     std::thread thread(std::move(task));
     const bool finished = done.wait_for(bound) == std::future_status::ready;
+    int reader = -1;
     while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         // A reader blocked in its open lets a non-blocking writer in; its reads then end.
         const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (writer >= 0)
             ::close(writer);
+        // A writer blocked in its open is let in by a reader, which stays so that its writes
+        // go into the pipe.
+        if (reader < 0)
+            reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     }
     thread.join();
+    if (reader >= 0)
+        ::close(reader);
     done.get();
     return finished;
 }
