@@ -16,7 +16,13 @@ using namespace testing_support;
 namespace collector_tests {
 namespace {
 
+#ifdef __SANITIZE_THREAD__
+    // The thread sanitizer slows every hand-over of the list lock many times: on a busy machine
+    // 500 devices at once wait past its bound, which is by design a refusal. Fewer still race.
+    constexpr std::uint32_t Devices = 100;
+#else
     constexpr std::uint32_t Devices = 500;
+#endif
     constexpr std::uint32_t BlocksPerDevice = 20;
 
     std::string passwordOf(std::uint32_t number)
