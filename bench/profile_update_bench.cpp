@@ -1,7 +1,8 @@
 // Times one update of a profile file with many edits, as the vehicle-name dialog saves every
-// changed row of CarsList.ini at once: N sections, each of whose model is written anew. Prints the
-// median of the rounds for 1,000 and 10,000 edits and how the time grows between them; the goal is
-// a growth of at most 12 (linear is 10).
+// changed row of CarsList.ini at once: N sections, each of whose model is written anew. Prints,
+// for 1,000 and 10,000 edits, the median of the rounds for the edits in memory (the text parsed,
+// edited and put together) and for the whole update (read, edits, file replaced and synced), and
+// how each grows between them; the goal is a growth of at most 12 (linear is 10).
 #include "platform/profile_file.h"
 
 #include <algorithm>
@@ -18,28 +19,53 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int Rounds = 7;
+constexpr int Rounds = 21;
 
-double medianMilliseconds(const fs::path& path, int edits)
+struct Figures {
+    double inMemory; // milliseconds, median
+    double whole;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+Figures measure(const fs::path& path, int edits)
 {
     std::string text;
     for (int i = 0; i < edits; ++i)
         text += "[" + std::to_string(100000 + i) + "]\r\nModel=Old model " + std::to_string(i)
             + "\r\n";
-    std::vector<double> rounds;
+    const auto edit = [edits](platform::ProfileText& edited, int round) {
+        for (int i = 0; i < edits; ++i)
+            edited.writeString(std::to_string(100000 + i), "Model",
+                "New model " + std::to_string(round) + "-" + std::to_string(i));
+    };
+    std::vector<double> inMemory;
+    std::vector<double> whole;
     for (int round = 0; round < Rounds; ++round) {
+        auto start = Clock::now();
+        platform::ProfileText edited(text);
+        edit(edited, round);
+        const std::size_t size = edited.text().size();
+        inMemory.push_back(millisecondsSince(start));
+        if (size <= text.size())
+            std::abort(); // every model grew longer
+
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         platform::ProfileFile file(path.string());
-        const auto start = Clock::now();
-        file.update([&](platform::ProfileText& edited) {
-            for (int i = 0; i < edits; ++i)
-                edited.writeString(std::to_string(100000 + i), "Model",
-                    "New model " + std::to_string(round) + "-" + std::to_string(i));
-        });
-        rounds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        start = Clock::now();
+        file.update([&](platform::ProfileText& edited) { edit(edited, round); });
+        whole.push_back(millisecondsSince(start));
     }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
+    return { median(inMemory), median(whole) };
 }
 
 } // namespace
@@ -49,11 +75,16 @@ int main()
     std::string pattern = (fs::temp_directory_path() / "profile-bench-XXXXXX").string();
     const fs::path folder = mkdtemp(pattern.data());
     const fs::path path = folder / "CarsList.ini";
-    const double small = medianMilliseconds(path, 1000);
-    const double large = medianMilliseconds(path, 10000);
+    const Figures small = measure(path, 1000);
+    const Figures large = measure(path, 10000);
     fs::remove_all(folder);
-    std::printf("Profile update, one file replacement, median of %d rounds:\n", Rounds);
-    std::printf("  1,000 edits: %.2f ms\n  10,000 edits: %.2f ms\n", small, large);
-    std::printf("  growth %.1f (goal: at most 12)\n", large / small);
+    std::printf("Profile update of N edits, median of %d rounds (file system of %s):\n", Rounds,
+        fs::temp_directory_path().c_str());
+    std::printf("  %-34s %10s %11s %7s\n", "", "1,000", "10,000", "growth");
+    std::printf("  %-34s %7.2f ms %8.2f ms %7.1f\n", "edits in memory", small.inMemory,
+        large.inMemory, large.inMemory / small.inMemory);
+    std::printf("  %-34s %7.2f ms %8.2f ms %7.1f\n", "whole update, file replaced once",
+        small.whole, large.whole, large.whole / small.whole);
+    std::printf("  goal: a growth of at most 12\n");
     return EXIT_SUCCESS;
 }

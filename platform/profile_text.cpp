@@ -170,6 +170,7 @@ void ProfileText::parse()
     lines_.clear();
     sections_.clear();
     keys_.clear();
+    changedLines_.clear();
     newValues_.clear();
     addedKeys_.clear();
     addedIndex_.clear();
@@ -222,6 +223,13 @@ std::optional<std::size_t> ProfileText::findHeader(std::string_view name) const
     return lines_.size() + added->second;
 }
 
+const std::string* ProfileText::newValueOf(std::size_t line) const
+{
+    if (changedLines_.empty() || changedLines_[line] == 0)
+        return nullptr;
+    return &newValues_[changedLines_[line] - 1];
+}
+
 std::optional<std::string_view> ProfileText::findRawValue(
     std::string_view section, std::string_view key) const
 {
@@ -229,9 +237,8 @@ std::optional<std::string_view> ProfileText::findRawValue(
     if (!header)
         return std::nullopt;
     if (const auto found = keys_.find(KeyName { *header, key }); found != keys_.end()) {
-        const auto changed = newValues_.find(found->second);
-        if (changed != newValues_.end())
-            return changed->second;
+        if (const std::string* changed = newValueOf(found->second))
+            return *changed;
         return of(lines_[found->second].value);
     }
     if (const auto added = addedIndex_.find(KeyName { *header, key }); added != addedIndex_.end())
@@ -296,7 +303,14 @@ void ProfileText::edit(std::string_view section, std::string_view key, std::stri
     if (const Section* range = findSection(section)) {
         header = range->header;
         if (const auto found = keys_.find(KeyName { header, key }); found != keys_.end()) {
-            newValues_[found->second] = value;
+            if (changedLines_.empty())
+                changedLines_.assign(lines_.size(), 0);
+            std::size_t& slot = changedLines_[found->second];
+            if (slot == 0) {
+                newValues_.emplace_back(value);
+                slot = newValues_.size();
+            } else
+                newValues_[slot - 1] = value;
             return;
         }
     } else if (const auto added = newSectionIndex_.find(section); added != newSectionIndex_.end()) {
@@ -349,10 +363,10 @@ std::string ProfileText::text() const
     };
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
-        if (const auto changed = newValues_.find(i); changed != newValues_.end())
+        if (const std::string* changed = newValueOf(i))
             result.append(of(line.name))
                 .append("=")
-                .append(changed->second)
+                .append(*changed)
                 .append(text_, line.end, line.next - line.end);
         else
             result.append(text_, line.begin, line.next - line.begin);

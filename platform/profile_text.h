@@ -81,6 +81,7 @@ private:
     const Section* findSection(std::string_view name) const;
     // The section's header line, or for a section that only writes added, a number past the lines.
     std::optional<std::size_t> findHeader(std::string_view name) const;
+    const std::string* newValueOf(std::size_t line) const;
     // The text after "=" of the key, as the text would hold it with every write in it.
     std::optional<std::string_view> findRawValue(
         std::string_view section, std::string_view key) const;
@@ -121,7 +122,9 @@ private:
         std::string name;
         std::string value;
     };
-    std::unordered_map<std::size_t, std::string> newValues_; // key line -> its new value
+    // Key line -> 1 + the place of its new value in newValues_, or 0; sized at the first change.
+    std::vector<std::size_t> changedLines_;
+    std::vector<std::string> newValues_;
     std::deque<AddedKey> addedKeys_;
     std::unordered_map<KeyName, std::size_t, KeyHash, KeyEqual> addedIndex_; // -> addedKeys_
     // Section header -> its added keys (addedKeys_) in the order written.
