@@ -15,7 +15,7 @@ using namespace testing_support;
 
 // A FIFO where Devices.txt goes is not written, and opening it waits for nobody: the window goes
 // on, the device is served and the program ends on SIGTERM as always.
-TEST(CollectorSpecialFiles, AFifoNamedDevicesTxtStopsNeitherTheDevicesNorTheSignal)
+TEST(CollectorFifoFiles, AFifoNamedDevicesTxtStopsNeitherTheDevicesNorTheSignal)
 {
     TempDir dir;
     e2e::BriscoRun brisco(dir.path() / "Brisco");
