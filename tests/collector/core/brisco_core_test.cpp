@@ -3,6 +3,7 @@
 #include "platform/file_access.h"
 #include "tests/support/collector/device_blocks.h"
 #include "tests/support/collector/device_uploader.h"
+#include "tests/support/common/file_events.h"
 #include "tests/support/common/temp_dir.h"
 #include "tests/support/common/unwritten_fifo.h"
 
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <thread>
-#include <unistd.h>
 
 using brisco::BriscoCore;
 using testing_support::readFile;
@@ -166,21 +166,11 @@ TEST_F(BriscoCoreTest, VehicleNamesOpenCarsListOnceForAllDevices)
     writeFile(
         folder_ + "CarsList.ini", "[42]\r\nModel=a\r\n[43]\r\nModel=b\r\n[44]\r\nModel=c\r\n");
     ASSERT_TRUE(rebuild());
-    // The kernel counts the opens; a file read per device would open it once for each. Closes are
-    // watched too, since the kernel merges an event into an unread one just like it.
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, (folder_ + "CarsList.ini").c_str(), IN_OPEN | IN_CLOSE), 0);
+    // A file read per device would open it once for each.
+    const testing_support::FileEvents events(folder_ + "CarsList.ini", IN_OPEN | IN_CLOSE);
+    ASSERT_TRUE(events.watching());
     core_.LoadVehicleNames();
-    int opens = 0;
-    alignas(inotify_event) char events[4096];
-    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
-        for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            opens += (event->mask & IN_OPEN) != 0;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    close(watch);
+    const int opens = events.count(IN_OPEN);
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(core_.registry().findDevice(44)->name, "c");
 }

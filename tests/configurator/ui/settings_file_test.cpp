@@ -3,9 +3,9 @@
 #include "configurator/ui/control_factory.h"
 #include "configurator/ui/settings_controls.h"
 #include "configurator/ui/typing_filter.h"
-#include "platform/file_access.h"
 #include "platform/profile_file.h"
 #include "tests/configurator/ui/form_fixture.h"
+#include "tests/support/common/file_events.h"
 #include "tests/support/configurator/settings_file_fixture.h"
 
 #include <QAbstractButton>
@@ -20,7 +20,6 @@
 #include <map>
 #include <memory>
 #include <sys/inotify.h>
-#include <unistd.h>
 
 using tarnel::TGpsConfForm;
 using testing_support::FirstExitSettingsFile;
@@ -29,42 +28,6 @@ using testing_support::readFile;
 using testing_support::writeFile;
 
 namespace {
-
-// The files put in place in a folder by a rename, which is how a file is replaced whole. The kernel
-// merges an event into the same one just before it; the moves away from the new files' temporary
-// names come between, so that each replacement counts.
-class Replacements {
-public:
-    explicit Replacements(const std::filesystem::path& folder)
-        : inotify_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-        , watching_(inotify_
-              && ::inotify_add_watch(inotify_.get(), folder.c_str(), IN_MOVED_FROM | IN_MOVED_TO)
-                  >= 0)
-    {
-    }
-
-    bool watching() const { return watching_; }
-
-    // How many times the file of this name was put in place since the last count.
-    int of(const std::string& name) const
-    {
-        int count = 0;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t length; (length = ::read(inotify_.get(), buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_MOVED_TO) && event->len > 0 && name == event->name)
-                    ++count;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return count;
-    }
-
-private:
-    platform::FileHandle inotify_;
-    bool watching_;
-};
 
 // Every value that the settings file keeps, as the window shows it: a text, "1" or "0" for a
 // button, the item index and the text for a list; the mode A buttons and the database path too.
@@ -440,12 +403,14 @@ TEST_F(SettingsFileTest, WithoutAProtectionKeySecretsAreWrittenEmptyAndTheUserIs
 // later one.
 TEST_F(SettingsFileTest, CloseReplacesTheFileOnce)
 {
-    const Replacements replacements(dir.path());
-    ASSERT_TRUE(replacements.watching());
+    // A replacement is a rename into the folder; the moves away from the temporary names come
+    // between them.
+    const testing_support::FileEvents renames(dir.path(), IN_MOVED_FROM | IN_MOVED_TO);
+    ASSERT_TRUE(renames.watching());
     start().reset();
-    EXPECT_EQ(replacements.of("tarnel.ini"), 1);
+    EXPECT_EQ(renames.count(IN_MOVED_TO, "tarnel.ini"), 1);
     start().reset();
-    EXPECT_EQ(replacements.of("tarnel.ini"), 1);
+    EXPECT_EQ(renames.count(IN_MOVED_TO, "tarnel.ini"), 1);
 }
 
 // The exit's one pass leaves the bytes that its writes one by one would leave: other sections,
